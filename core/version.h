@@ -1,0 +1,5 @@
+#pragma once
+
+namespace Tillwright::Core {
+const char* GameVersion();
+}

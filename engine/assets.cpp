@@ -1,0 +1,79 @@
+#include "engine/assets.h"
+
+#include <algorithm>
+
+#include "engine/event.h"
+#include "engine/log.h"
+
+namespace engine {
+
+void Assets::Register(const std::string& address, Loader loader, std::vector<std::string> labels) {
+  auto& e = entries_[address];
+  e.loader = std::move(loader);
+  e.labels = std::move(labels);
+  e.order = nextOrder_++;
+  cache_.erase(address);
+}
+
+std::vector<std::string> Assets::Locations(const std::string& label) const {
+  std::vector<std::pair<size_t, std::string>> found;
+  for (auto& [addr, e] : entries_)
+    if (std::find(e.labels.begin(), e.labels.end(), label) != e.labels.end())
+      found.emplace_back(e.order, addr);
+  std::sort(found.begin(), found.end());
+  std::vector<std::string> out;
+  for (auto& f : found) out.push_back(f.second);
+  return out;
+}
+
+std::shared_ptr<AsyncState> Assets::Queue(const std::string& address) {
+  auto s = std::make_shared<AsyncState>();
+  pending_.emplace_back(address, s);
+  return s;
+}
+
+void Assets::Complete(const std::string& address, AsyncState& state) {
+  state.done = true;
+  auto cached = cache_.find(address);
+  if (cached != cache_.end()) {
+    state.succeeded = true;
+    state.result = cached->second;
+    return;
+  }
+  auto it = entries_.find(address);
+  if (it == entries_.end()) {
+    state.error = "Unknown asset address \"" + address + "\"";
+    return;
+  }
+  try {
+    auto value = it->second.loader();
+    if (!value) {
+      state.error = "Asset \"" + address + "\" could not be loaded";
+      return;
+    }
+    cache_[address] = value;
+    state.result = value;
+    state.succeeded = true;
+  } catch (const std::exception& e) {
+    state.error = e.what();
+  }
+}
+
+void Assets::Process() {
+  auto batch = std::move(pending_);
+  pending_.clear();
+  for (auto& [address, state] : batch) {
+    Complete(address, *state);
+    if (!state->succeeded) Log::Error("Loading \"" + address + "\" failed: " + state->error);
+    auto callbacks = std::move(state->onCompleted);
+    for (auto& cb : callbacks) {
+      try {
+        cb();
+      } catch (const std::exception& e) {
+        ReportHandlerError("asset completion", &e);
+      }
+    }
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,268 @@
+#include "engine/object.h"
+
+#include <typeinfo>
+
+#include "engine/routine.h"
+#include "engine/runtime.h"
+#include "engine/scene.h"
+
+#include <cxxabi.h>
+
+namespace engine {
+
+// ---- Transform ---------------------------------------------------------------------------
+
+Transform* Transform::parent() const {
+  return owner_->parent() ? &owner_->parent()->transform() : nullptr;
+}
+
+Vec3 Transform::TransformPoint(Vec3 p) const {
+  Vec3 inParent = localPosition_ + localRotation_.Rotate(Vec3::Scale(localScale_, p));
+  auto* par = parent();
+  return par ? par->TransformPoint(inParent) : inParent;
+}
+
+Vec3 Transform::InverseTransformPoint(Vec3 world) const {
+  auto* par = parent();
+  Vec3 inParent = par ? par->InverseTransformPoint(world) : world;
+  Vec3 v = localRotation_.Inverse().Rotate(inParent - localPosition_);
+  auto safe = [](float s) { return std::abs(s) < 1e-12f ? 0.0f : 1.0f / s; };
+  return {v.x * safe(localScale_.x), v.y * safe(localScale_.y), v.z * safe(localScale_.z)};
+}
+
+Vec3 Transform::position() const {
+  auto* par = parent();
+  return par ? par->TransformPoint(localPosition_) : localPosition_;
+}
+
+void Transform::SetPosition(Vec3 world) {
+  auto* par = parent();
+  localPosition_ = par ? par->InverseTransformPoint(world) : world;
+}
+
+Quat Transform::rotation() const {
+  auto* par = parent();
+  return par ? par->rotation() * localRotation_ : localRotation_;
+}
+
+void Transform::SetRotation(Quat q) {
+  auto* par = parent();
+  localRotation_ = par ? par->rotation().Inverse() * q : q;
+}
+
+Vec3 Transform::lossyScale() const {
+  auto* par = parent();
+  return par ? Vec3::Scale(par->lossyScale(), localScale_) : localScale_;
+}
+
+void Transform::LookAt(Vec3 target, Vec3 up) {
+  Vec3 dir = target - position();
+  if (dir.SqrLength() < 1e-12f) return;
+  SetRotation(Quat::LookRotation(dir, up));
+}
+
+// ---- Component ---------------------------------------------------------------------------
+
+Component::~Component() {
+  for (auto& r : routines_) RoutineScheduler::Stop(r);
+}
+
+Transform& Component::transform() const { return owner_->transform(); }
+const std::string& Component::name() const { return owner_->name(); }
+
+std::string Component::Description() const {
+  const char* mangled = typeid(*this).name();
+  int status = 0;
+  char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+  std::string out = (status == 0 && demangled) ? demangled : mangled;
+  std::free(demangled);
+  return name() + " (" + out + ")";
+}
+
+bool Component::isActiveAndEnabled() const {
+  return enabled_ && owner_ && owner_->activeInHierarchy();
+}
+
+void Component::SetEnabled(bool e) {
+  if (enabled_ == e) return;
+  enabled_ = e;
+  if (!owner_ || !owner_->activeInHierarchy()) return;
+  if (e) {
+    if (!awoken_) {
+      awoken_ = true;
+      Awake();
+    }
+    if (!enabledCalled_) {
+      enabledCalled_ = true;
+      OnEnable();
+    }
+  } else if (enabledCalled_) {
+    enabledCalled_ = false;
+    OnDisable();
+  }
+}
+
+std::shared_ptr<RoutineState> Component::StartRoutine(Routine routine) {
+  std::erase_if(routines_, [](const auto& r) { return r->done || r->stopped; });
+  auto* rt = Runtime::CurrentOrNull();
+  if (!rt) return nullptr;
+  auto state = rt->Routines().Start(std::move(routine), owner_ ? owner_->name() : "?");
+  if (!state->done) routines_.push_back(state);
+  return state;
+}
+
+void Component::StopRoutine(const std::shared_ptr<RoutineState>& routine) {
+  RoutineScheduler::Stop(routine);
+}
+
+void Component::StopAllRoutines() {
+  for (auto& r : routines_) RoutineScheduler::Stop(r);
+  routines_.clear();
+}
+
+// ---- GameObject --------------------------------------------------------------------------
+
+GameObject::GameObject(Scene* scene, std::string name)
+    : scene_(scene), name_(std::move(name)), transform_(this) {}
+
+GameObject::~GameObject() {
+  children_.clear();
+  components_.clear();
+}
+
+bool GameObject::activeInHierarchy() const {
+  for (const GameObject* g = this; g; g = g->parent_)
+    if (!g->activeSelf_) return false;
+  return true;
+}
+
+void GameObject::SetLayerRecursive(int l) {
+  layer_ = l;
+  for (auto& c : children_) c->SetLayerRecursive(l);
+}
+
+void GameObject::Attach(std::unique_ptr<Component> c) {
+  Component* raw = c.get();
+  raw->owner_ = this;
+  components_.push_back(std::move(c));
+  if (activeInHierarchy()) {
+    raw->awoken_ = true;
+    raw->Awake();
+    if (raw->enabled_ && !raw->destroyQueued_ && !raw->enabledCalled_) {
+      raw->enabledCalled_ = true;
+      raw->OnEnable();
+    }
+  }
+}
+
+void GameObject::SetActive(bool active) {
+  if (activeSelf_ == active) return;
+  bool was = activeInHierarchy();
+  activeSelf_ = active;
+  bool now = activeInHierarchy();
+  if (was != now) PropagateActive(now);
+}
+
+void GameObject::PropagateActive(bool nowActive) {
+  std::vector<Ref<Component>> snapshot;
+  for (auto& c : components_) snapshot.emplace_back(c.get());
+  for (auto& ref : snapshot) {
+    Component* c = ref.Get();
+    if (!c) continue;
+    if (nowActive) {
+      if (!c->awoken_) {
+        c->awoken_ = true;
+        c->Awake();
+      }
+      if (c->enabled_ && !c->enabledCalled_ && !c->destroyQueued_) {
+        c->enabledCalled_ = true;
+        c->OnEnable();
+      }
+    } else {
+      if (c->enabledCalled_) {
+        c->enabledCalled_ = false;
+        c->OnDisable();
+      }
+      c->StopAllRoutines();
+    }
+  }
+  std::vector<Ref<GameObject>> kids;
+  for (auto& ch : children_) kids.emplace_back(ch.get());
+  for (auto& k : kids)
+    if (auto* g = k.Get(); g && g->activeSelf_) g->PropagateActive(nowActive);
+}
+
+void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
+  if (newParent == parent_) return;
+  for (GameObject* g = newParent; g; g = g->parent_)
+    if (g == this) return;  // would make a loop
+  Vec3 worldPos = transform_.position();
+  Quat worldRot = transform_.rotation();
+  bool was = activeInHierarchy();
+  std::unique_ptr<GameObject> self;
+  if (parent_) {
+    auto& sib = parent_->children_;
+    for (auto it = sib.begin(); it != sib.end(); ++it)
+      if (it->get() == this) {
+        self = std::move(*it);
+        sib.erase(it);
+        break;
+      }
+  } else {
+    self = scene_->DetachRoot(this);
+  }
+  if (!self) return;
+  parent_ = newParent;
+  if (newParent) newParent->children_.push_back(std::move(self));
+  else scene_->AdoptRoot(std::move(self));
+  if (worldPositionStays) {
+    transform_.SetPosition(worldPos);
+    transform_.SetRotation(worldRot);
+  }
+  bool now = activeInHierarchy();
+  if (was != now) PropagateActive(now);
+}
+
+GameObject* GameObject::Find(const std::string& path) const {
+  const GameObject* cur = this;
+  size_t start = 0;
+  while (cur && start <= path.size()) {
+    size_t slash = path.find('/', start);
+    std::string part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+    const GameObject* next = nullptr;
+    for (auto& ch : cur->children_)
+      if (ch->name_ == part) {
+        next = ch.get();
+        break;
+      }
+    cur = next;
+    if (slash == std::string::npos) break;
+    start = slash + 1;
+  }
+  return const_cast<GameObject*>(cur == this ? nullptr : cur);
+}
+
+int GameObject::SiblingIndex() const {
+  const auto& sib = parent_ ? parent_->children_ : scene_->roots();
+  for (size_t i = 0; i < sib.size(); ++i)
+    if (sib[i].get() == this) return static_cast<int>(i);
+  return -1;
+}
+
+void GameObject::SetAsLastSibling() {
+  if (!parent_) return;
+  auto& sib = parent_->children_;
+  auto it = std::find_if(sib.begin(), sib.end(), [&](auto& p) { return p.get() == this; });
+  if (it == sib.end()) return;
+  std::rotate(it, it + 1, sib.end());
+}
+
+void GameObject::SetAsFirstSibling() {
+  if (!parent_) return;
+  auto& sib = parent_->children_;
+  auto it = std::find_if(sib.begin(), sib.end(), [&](auto& p) { return p.get() == this; });
+  if (it == sib.end()) return;
+  std::rotate(sib.begin(), it, it + 1);
+}
+
+}  // namespace engine

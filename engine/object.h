@@ -1,0 +1,263 @@
+#pragma once
+// Scene objects, components, transforms and weak references.
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include "engine/math.h"
+
+namespace engine {
+
+class GameObject;
+class Component;
+class Scene;
+class Routine;
+struct RoutineState;
+
+// Shared by an object and the Refs to it; cleared when the object is removed.
+struct LifeToken {
+  bool alive = true;
+};
+
+// Base of everything a Ref can point at.
+class Object {
+ public:
+  Object() : token_(std::make_shared<LifeToken>()) {}
+  virtual ~Object() { token_->alive = false; }
+  Object(const Object&) = delete;
+  Object& operator=(const Object&) = delete;
+  const std::shared_ptr<LifeToken>& Token() const { return token_; }
+
+ private:
+  std::shared_ptr<LifeToken> token_;
+};
+
+// Weak handle to a scene object, component or anything derived from Object: false once the
+// object has been removed. Every cross-object pointer uses one.
+template <typename T>
+class Ref {
+ public:
+  Ref() = default;
+  Ref(std::nullptr_t) {}
+  Ref(T* p) { Reset(p); }
+  template <typename U, typename = std::enable_if_t<std::is_convertible_v<U*, T*>>>
+  Ref(const Ref<U>& o) {
+    Reset(o.Get());
+  }
+
+  void Reset(T* p = nullptr) {
+    ptr_ = p;
+    token_.reset();
+    if (p) {
+      if (auto* obj = dynamic_cast<const Object*>(p)) token_ = obj->Token();
+      else ptr_ = nullptr;  // not a scene object: nothing to watch, refuse
+    }
+  }
+  T* Get() const {
+    auto t = token_.lock();
+    return (t && t->alive) ? ptr_ : nullptr;
+  }
+  T* operator->() const { return Get(); }
+  T& operator*() const { return *Get(); }
+  explicit operator bool() const { return Get() != nullptr; }
+  bool operator==(const Ref& o) const { return Get() == o.Get(); }
+  bool operator==(const T* p) const { return Get() == p; }
+
+ private:
+  T* ptr_ = nullptr;
+  std::weak_ptr<LifeToken> token_;
+};
+
+class Transform {
+ public:
+  explicit Transform(GameObject* owner) : owner_(owner) {}
+
+  Vec3 localPosition() const { return localPosition_; }
+  void SetLocalPosition(Vec3 p) { localPosition_ = p; }
+  Quat localRotation() const { return localRotation_; }
+  void SetLocalRotation(Quat q) { localRotation_ = q; }
+  Vec3 localEulerAngles() const { return localRotation_.ToEuler(); }
+  void SetLocalEulerAngles(Vec3 e) { localRotation_ = Quat::FromEuler(e); }
+  Vec3 localScale() const { return localScale_; }
+  void SetLocalScale(Vec3 s) { localScale_ = s; }
+
+  Vec3 position() const;
+  void SetPosition(Vec3 world);
+  Quat rotation() const;
+  void SetRotation(Quat world);
+  Vec3 eulerAngles() const { return rotation().ToEuler(); }
+  void SetEulerAngles(Vec3 e) { SetRotation(Quat::FromEuler(e)); }
+  Vec3 lossyScale() const;
+
+  Vec3 TransformPoint(Vec3 local) const;
+  Vec3 InverseTransformPoint(Vec3 world) const;
+  Vec3 forward() const { return rotation().Rotate({0, 0, 1}); }
+  Vec3 right() const { return rotation().Rotate({1, 0, 0}); }
+  Vec3 up() const { return rotation().Rotate({0, 1, 0}); }
+  void LookAt(Vec3 worldTarget, Vec3 up = {0, 1, 0});
+  void Translate(Vec3 worldDelta) { SetPosition(position() + worldDelta); }
+
+  GameObject* gameObject() const { return owner_; }
+  Transform* parent() const;
+
+ private:
+  GameObject* owner_;
+  Vec3 localPosition_{};
+  Quat localRotation_{};
+  Vec3 localScale_{1, 1, 1};
+};
+
+class Component : public Object {
+ public:
+  Component() = default;
+  ~Component() override;
+
+  GameObject* gameObject() const { return owner_; }
+  Transform& transform() const;
+  const std::string& name() const;
+  // The type's name, used where the log names a component.
+  virtual std::string Description() const;
+
+  bool enabled() const { return enabled_; }
+  void SetEnabled(bool e);
+  bool isActiveAndEnabled() const;
+
+  // Lifecycle, called by the scene and the frame loop.
+  virtual void Awake() {}
+  virtual void OnEnable() {}
+  virtual void Start() {}
+  virtual void Update(float dt) {}
+  virtual void LateUpdate(float dt) {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+  virtual void OnApplicationPause(bool paused) {}
+  virtual void OnApplicationQuit() {}
+
+  // Routines run on this component: stopped when it is destroyed or its object deactivated.
+  std::shared_ptr<RoutineState> StartRoutine(Routine routine);
+  void StopRoutine(const std::shared_ptr<RoutineState>& routine);
+  void StopAllRoutines();
+
+  template <typename T>
+  T* GetComponent() const;
+
+ private:
+  friend class GameObject;
+  friend class Scene;
+  friend class Runtime;
+  GameObject* owner_ = nullptr;
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool started_ = false;
+  bool enabledCalled_ = false;  // OnEnable ran without a matching OnDisable
+  bool destroyQueued_ = false;
+  std::vector<std::shared_ptr<RoutineState>> routines_;
+};
+
+class GameObject : public Object {
+ public:
+  GameObject(Scene* scene, std::string name);
+  ~GameObject() override;
+
+  const std::string& name() const { return name_; }
+  void SetName(std::string n) { name_ = std::move(n); }
+  const std::string& tag() const { return tag_; }
+  void SetTag(std::string t) { tag_ = std::move(t); }
+  int layer() const { return layer_; }
+  void SetLayer(int l) { layer_ = l; }
+  // Sets the layer on this object and everything below it.
+  void SetLayerRecursive(int l);
+
+  bool activeSelf() const { return activeSelf_; }
+  bool activeInHierarchy() const;
+  void SetActive(bool active);
+  bool IsDestroyQueued() const { return destroyQueued_; }
+
+  Transform& transform() { return transform_; }
+  const Transform& transform() const { return transform_; }
+  Scene* scene() const { return scene_; }
+
+  GameObject* parent() const { return parent_; }
+  const std::vector<std::unique_ptr<GameObject>>& children() const { return children_; }
+  size_t childCount() const { return children_.size(); }
+  GameObject* GetChild(size_t i) const { return children_[i].get(); }
+  void SetParent(GameObject* newParent, bool worldPositionStays = false);
+  // Child by name, or by a path of names joined by "/".
+  GameObject* Find(const std::string& path) const;
+  int SiblingIndex() const;
+  void SetAsLastSibling();
+  void SetAsFirstSibling();
+
+  template <typename T, typename... Args>
+  T* AddComponent(Args&&... args) {
+    auto c = std::make_unique<T>(std::forward<Args>(args)...);
+    T* raw = c.get();
+    Attach(std::move(c));
+    return raw;
+  }
+  template <typename T>
+  T* GetComponent() const {
+    for (auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyQueued_) return t;
+    return nullptr;
+  }
+  template <typename T>
+  std::vector<T*> GetComponents() const {
+    std::vector<T*> out;
+    for (auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyQueued_) out.push_back(t);
+    return out;
+  }
+  // This object and everything below it, depth first in hierarchy order.
+  template <typename T>
+  std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+    std::vector<T*> out;
+    CollectInChildren<T>(out, includeInactive);
+    return out;
+  }
+  template <typename T>
+  T* GetComponentInChildren(bool includeInactive = false) const {
+    auto all = GetComponentsInChildren<T>(includeInactive);
+    return all.empty() ? nullptr : all.front();
+  }
+  template <typename T>
+  T* GetComponentInParent() const {
+    for (const GameObject* g = this; g; g = g->parent_)
+      if (auto* t = g->GetComponent<T>()) return t;
+    return nullptr;
+  }
+  const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+ private:
+  friend class Scene;
+  friend class Component;
+  void Attach(std::unique_ptr<Component> c);
+  template <typename T>
+  void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
+    if (!includeInactive && !activeInHierarchy()) return;
+    for (auto& c : components_)
+      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyQueued_) out.push_back(t);
+    for (auto& ch : children_) ch->CollectInChildren<T>(out, includeInactive);
+  }
+  void PropagateActive(bool nowActive);
+
+  Scene* scene_;
+  std::string name_;
+  std::string tag_ = "Untagged";
+  int layer_ = 0;
+  bool activeSelf_ = true;
+  bool destroyQueued_ = false;
+  GameObject* parent_ = nullptr;
+  std::vector<std::unique_ptr<GameObject>> children_;
+  std::vector<std::unique_ptr<Component>> components_;
+  Transform transform_;
+};
+
+template <typename T>
+T* Component::GetComponent() const {
+  return owner_ ? owner_->GetComponent<T>() : nullptr;
+}
+
+}  // namespace engine
