@@ -16,7 +16,7 @@ class IManager {
 };
 
 // Convenience base holding the flag.
-class ManagerBase : public virtual IManager {
+class ManagerBase : public IManager {
  public:
   bool IsInitialized() const override { return isInitialized_; }
   void SetInitialized(bool value) override { isInitialized_ = value; }
