@@ -1,0 +1,64 @@
+#include "engine/ui/canvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/camera.h"
+#include "engine/runtime.h"
+#include "engine/ui/rect_transform.h"
+
+namespace engine {
+
+void Canvas::Awake() { RectTransform::Ensure(*gameObject()); }
+
+Canvas* Canvas::rootCanvas() const {
+  Canvas* top = const_cast<Canvas*>(this);
+  for (GameObject* g = gameObject()->parent(); g; g = g->parent())
+    if (auto* c = g->GetComponent<Canvas>()) top = c;
+  return top;
+}
+
+bool Canvas::isRootCanvas() const { return rootCanvas() == this; }
+
+float Canvas::scaleFactor() const {
+  const Canvas* root = rootCanvas();
+  Vec2 ref = root->referenceResolution;
+  if (ref.x <= 0 || ref.y <= 0) return 1;
+  float lw = std::log2(Screen::width() / ref.x);
+  float lh = std::log2(Screen::height() / ref.y);
+  return std::exp2(Lerp(lw, lh, Clamp01(root->matchWidthOrHeight)));
+}
+
+Vec2 Canvas::size() const { return Screen::size() / scaleFactor(); }
+
+Vec2 Canvas::ScreenToCanvasPoint(Vec2 screen) const { return screen / scaleFactor(); }
+Vec2 Canvas::CanvasToScreenPoint(Vec2 p) const { return p * scaleFactor(); }
+
+int Canvas::effectiveSortingOrder() const {
+  if (overrideSorting) return sortingOrder;
+  for (GameObject* g = gameObject()->parent(); g; g = g->parent())
+    if (auto* c = g->GetComponent<Canvas>(); c && c->overrideSorting) return c->sortingOrder;
+  return rootCanvas()->sortingOrder;
+}
+
+bool Canvas::IsVisible() const {
+  if (!isActiveAndEnabled()) return false;
+  for (GameObject* g = gameObject()->parent(); g; g = g->parent())
+    if (auto* c = g->GetComponent<Canvas>(); c && !c->enabled()) return false;
+  return true;
+}
+
+std::vector<Canvas*> Canvas::AllTopmostFirst() {
+  std::vector<Canvas*> out;
+  Runtime* rt = Runtime::CurrentOrNull();
+  if (!rt) return out;
+  for (Canvas* c : rt->GetScene().FindObjectsOfType<Canvas>())
+    if (c->isRootCanvas() && c->IsVisible()) out.push_back(c);
+  std::reverse(out.begin(), out.end());  // later in the hierarchy first among equals
+  std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) {
+    return a->sortingOrder > b->sortingOrder;
+  });
+  return out;
+}
+
+}  // namespace engine

@@ -1,0 +1,47 @@
+#pragma once
+// A screen-space canvas: the root of a UI tree, laid out in a reference size of 1080x1920
+// and scaled to the screen. Its object should sit at the world origin unrotated (UI world
+// positions are then canvas units around the canvas centre, y up).
+#include <vector>
+
+#include "engine/object.h"
+
+namespace engine {
+
+class Camera;
+
+class Canvas : public Component {
+ public:
+  enum class RenderMode { ScreenSpaceOverlay, ScreenSpaceCamera };
+
+  RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
+  Ref<Camera> worldCamera;  // ScreenSpaceCamera: the camera the canvas is drawn with
+  float planeDistance = 100;
+  int sortingOrder = 0;  // higher is drawn on top and hit first
+  bool overrideSorting = false;  // a nested canvas with its own sortingOrder
+  Vec2 referenceResolution{1080, 1920};
+  // 0 scales with the screen width, 1 with its height, between: a blend (in log space).
+  float matchWidthOrHeight = 0.5f;
+
+  void Awake() override;
+
+  bool isRootCanvas() const;
+  Canvas* rootCanvas() const;
+  // Screen pixels per canvas unit.
+  float scaleFactor() const;
+  // The canvas size in canvas units: the reference size when the screen has its aspect.
+  Vec2 size() const;
+  // Screen pixels (top-left origin) to canvas units (top-left origin) and back.
+  Vec2 ScreenToCanvasPoint(Vec2 screen) const;
+  Vec2 CanvasToScreenPoint(Vec2 canvasPoint) const;
+
+  int effectiveSortingOrder() const;
+  // Drawn now: active, enabled, and so is every canvas above it.
+  bool IsVisible() const;
+
+  // Visible root canvases of the current scene, topmost first (higher sortingOrder first;
+  // equal orders: later in the hierarchy first). A renderer draws them in reverse.
+  static std::vector<Canvas*> AllTopmostFirst();
+};
+
+}  // namespace engine

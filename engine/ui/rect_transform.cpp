@@ -1,0 +1,181 @@
+#include "engine/ui/rect_transform.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "engine/camera.h"
+#include "engine/ui/canvas.h"
+
+namespace engine {
+namespace {
+Vec2 Mul(Vec2 a, Vec2 b) { return {a.x * b.x, a.y * b.y}; }
+Vec2 ReferenceSize() { return {Screen::kReferenceWidth, Screen::kReferenceHeight}; }
+}  // namespace
+
+RectTransform* RectTransform::Ensure(GameObject& go) {
+  if (auto* r = go.GetComponent<RectTransform>()) return r;
+  return go.AddComponent<RectTransform>();
+}
+
+Canvas* RectTransform::canvas() const {
+  Canvas* top = nullptr;
+  for (GameObject* g = gameObject(); g; g = g->parent())
+    if (auto* c = g->GetComponent<Canvas>()) top = c;
+  return top;
+}
+
+bool RectTransform::IsCanvasRoot() const {
+  Canvas* c = GetComponent<Canvas>();
+  return c && c->isRootCanvas();
+}
+
+void RectTransform::ParentRect(Vec2& min, Vec2& max) const {
+  GameObject* par = gameObject()->parent();
+  if (par)
+    if (auto* prt = par->GetComponent<RectTransform>()) {
+      min = prt->localMin();
+      max = prt->localMax();
+      return;
+    }
+  // Not below a rectangle: lay out in the canvas (or the reference screen) around the origin.
+  Canvas* c = par ? par->GetComponentInParent<Canvas>() : nullptr;
+  Vec2 s = c ? c->size() : ReferenceSize();
+  min = s * -0.5f;
+  max = s * 0.5f;
+}
+
+Vec2 RectTransform::size() const {
+  if (IsCanvasRoot()) return GetComponent<Canvas>()->size();
+  Vec2 pmin, pmax;
+  ParentRect(pmin, pmax);
+  return Mul(anchorMax_ - anchorMin_, pmax - pmin) + sizeDelta_;
+}
+
+Vec2 RectTransform::localMin() const {
+  Vec2 s = size();
+  if (IsCanvasRoot()) return s * -0.5f;
+  return Mul(pivot_ * -1.0f, s);
+}
+
+Vec2 RectTransform::localMax() const {
+  Vec2 s = size();
+  if (IsCanvasRoot()) return s * 0.5f;
+  return Mul(Vec2{1, 1} - pivot_, s);
+}
+
+Vec2 RectTransform::AnchorReference() const {
+  Vec2 pmin, pmax;
+  ParentRect(pmin, pmax);
+  Vec2 span = pmax - pmin;
+  Vec2 amin = pmin + Mul(span, anchorMin_);
+  Vec2 amax = pmin + Mul(span, anchorMax_);
+  return amin + Mul(amax - amin, pivot_);
+}
+
+void RectTransform::Sync() const {
+  if (!gameObject() || IsCanvasRoot()) return;
+  Transform& t = transform();
+  Vec3 lp = t.localPosition();
+  Vec2 cur{lp.x, lp.y};
+  Vec2 ref = AnchorReference();
+  // The Transform was moved by someone else (or this is the first look): adopt its place.
+  if (!synced_ || !(cur == written_)) {
+    anchoredPosition_ = cur - ref;
+    synced_ = true;
+  }
+  Vec2 want = ref + anchoredPosition_;
+  if (!(want == cur)) t.SetLocalPosition({want.x, want.y, lp.z});
+  written_ = want;
+}
+
+void RectTransform::SyncChain() const {
+  std::vector<const RectTransform*> chain;
+  for (GameObject* g = gameObject(); g; g = g->parent())
+    if (auto* r = g->GetComponent<RectTransform>()) chain.push_back(r);
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) (*it)->Sync();
+}
+
+template <typename Fn>
+void RectTransform::Change(Fn&& fn) {
+  Sync();  // take in any pending move of the Transform under the old layout
+  fn();
+  if (!gameObject() || IsCanvasRoot()) return;
+  Vec2 want = AnchorReference() + anchoredPosition_;
+  Vec3 lp = transform().localPosition();
+  transform().SetLocalPosition({want.x, want.y, lp.z});
+  written_ = want;
+  synced_ = true;
+}
+
+Vec2 RectTransform::anchoredPosition() const {
+  Sync();
+  return anchoredPosition_;
+}
+
+void RectTransform::SetAnchorMin(Vec2 v) { Change([&] { anchorMin_ = v; }); }
+void RectTransform::SetAnchorMax(Vec2 v) { Change([&] { anchorMax_ = v; }); }
+void RectTransform::SetAnchors(Vec2 min, Vec2 max) {
+  Change([&] {
+    anchorMin_ = min;
+    anchorMax_ = max;
+  });
+}
+void RectTransform::SetPivot(Vec2 v) { Change([&] { pivot_ = v; }); }
+void RectTransform::SetSizeDelta(Vec2 v) { Change([&] { sizeDelta_ = v; }); }
+void RectTransform::SetAnchoredPosition(Vec2 v) { Change([&] { anchoredPosition_ = v; }); }
+
+void RectTransform::SetSize(Vec2 s) {
+  Vec2 pmin, pmax;
+  ParentRect(pmin, pmax);
+  SetSizeDelta(s - Mul(anchorMax_ - anchorMin_, pmax - pmin));
+}
+
+Vec2 RectTransform::WorldToCanvasPoint(Vec3 world) const {
+  Canvas* c = canvas();
+  Vec3 p = c ? c->transform().InverseTransformPoint(world) : world;
+  Vec2 s = c ? c->size() : ReferenceSize();
+  return {p.x + s.x * 0.5f, s.y * 0.5f - p.y};
+}
+
+Vec3 RectTransform::CanvasPointToWorld(Vec2 cp) const {
+  Canvas* c = canvas();
+  Vec2 s = c ? c->size() : ReferenceSize();
+  Vec3 local{cp.x - s.x * 0.5f, s.y * 0.5f - cp.y, 0};
+  return c ? c->transform().TransformPoint(local) : local;
+}
+
+Rect RectTransform::GetWorldRect() const {
+  SyncChain();
+  Vec2 mn = localMin(), mx = localMax();
+  const Transform& t = transform();
+  const Vec3 corners[4] = {{mn.x, mn.y, 0}, {mx.x, mn.y, 0}, {mn.x, mx.y, 0}, {mx.x, mx.y, 0}};
+  float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  for (int i = 0; i < 4; ++i) {
+    Vec2 p = WorldToCanvasPoint(t.TransformPoint(corners[i]));
+    if (i == 0 || p.x < x0) x0 = p.x;
+    if (i == 0 || p.x > x1) x1 = p.x;
+    if (i == 0 || p.y < y0) y0 = p.y;
+    if (i == 0 || p.y > y1) y1 = p.y;
+  }
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+Rect RectTransform::GetScreenRect() const {
+  Rect r = GetWorldRect();
+  Canvas* c = canvas();
+  float s = c ? c->scaleFactor() : 1.0f;
+  return {r.x * s, r.y * s, r.width * s, r.height * s};
+}
+
+Vec2 RectTransform::GetWorldPivot() const {
+  SyncChain();
+  return WorldToCanvasPoint(transform().position());
+}
+
+bool RectTransform::Contains(Vec2 screenPoint) const {
+  Canvas* c = canvas();
+  Vec2 p = c ? c->ScreenToCanvasPoint(screenPoint) : screenPoint;
+  return GetWorldRect().Contains(p);
+}
+
+}  // namespace engine
