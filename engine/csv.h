@@ -1,0 +1,40 @@
+#pragma once
+// Comma-separated tables (RFC 4180): quoted fields may hold commas, doubled quotes and line
+// breaks; records end with CRLF or LF. Blank lines are skipped. A malformed record is
+// reported with the line it starts on, so content authors can find it.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/error.h"
+
+namespace engine {
+
+class CsvError : public Error {
+ public:
+  // source may be empty (text parsed from memory); line is 1-based, 0 when not about a line.
+  CsvError(std::string source, int line, std::string reason);
+  const std::string& Source() const { return source_; }
+  int Line() const { return line_; }
+  const std::string& Reason() const { return reason_; }
+
+ private:
+  std::string source_;
+  int line_;
+  std::string reason_;
+};
+
+struct CsvRecord {
+  int line = 0;  // the line the record starts on
+  std::vector<std::string> fields;
+};
+
+class Csv {
+ public:
+  // Throws CsvError naming `source` and the line of the first malformed record.
+  static std::vector<CsvRecord> Parse(std::string_view text, const std::string& source = "");
+  // Reads and parses a whole file; an unreadable file is a CsvError on line 0.
+  static std::vector<CsvRecord> ReadFile(const std::string& path);
+};
+
+}  // namespace engine
