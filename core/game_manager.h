@@ -2,7 +2,9 @@
 // The root of the running game: owns the manager registry, runs the boot and switches worlds.
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "core/game_links.h"
 #include "core/game_state.h"
 #include "core/manager.h"
 #include "engine/event.h"
@@ -21,6 +23,16 @@ class GameManager : public engine::Component, public ManagerBase {
 
   GameState startingGameState = GameState::Field;
   bool SaveActive = true;
+
+  // Configured references (the scene set-up fills them; absent pieces are skipped).
+  engine::Ref<IFieldWorld> FieldManager;
+  engine::Ref<IFarmWorld> FarmManager;
+  engine::Ref<IHudCanvas> UICanvas;
+  engine::Ref<IWorldCanvas> FieldCanvas;
+  engine::Ref<IWorldCanvas> FarmCanvas;
+  engine::Ref<ILoadingScreens> LoadingScreenManager;
+  // Statistic, attribution and analytics services, in that order.
+  std::vector<engine::Ref<IDirectService>> DirectServices;
 
   engine::Event<> OnAllInitialized;
   engine::Event<> OnGameStarted;

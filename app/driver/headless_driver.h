@@ -24,6 +24,8 @@ class HeadlessDriver {
   // that are skipped (blank, comments).
   std::string Execute(const std::string& line);
   bool Finished() const;
+  // Play has started and the shown world can be played.
+  bool IsReady() const;
   // Reads commands until `quit` or the end of the input; returns the exit code.
   int Run(std::istream& in, std::ostream& out);
 

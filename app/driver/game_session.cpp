@@ -1,0 +1,24 @@
+#include "app/driver/game_session.h"
+
+#include "engine/content.h"
+#include "engine/string_tables.h"
+
+namespace Tillwright::App {
+
+GameSession::GameSession(GameOptions options, std::shared_ptr<engine::Clock> clock)
+    : options_(std::move(options)) {
+  if (!options_.contentDir.empty()) engine::Content::SetRoot(options_.contentDir);
+  engine::StringTables::SelectLanguage(options_.language);
+  engine::RuntimeOptions ro;
+  ro.clock = std::move(clock);
+  ro.dataPath = options_.dataDir;
+  ro.seed = options_.seed;
+  runtime_ = std::make_unique<engine::Runtime>(ro);
+  BuildGameScene(runtime_->GetScene(), options_);
+}
+
+GameSession::~GameSession() = default;
+
+void GameSession::Quit() { runtime_->Quit(); }
+
+}  // namespace Tillwright::App

@@ -1,0 +1,40 @@
+#pragma once
+// One run of the game on one Runtime: the scene set-up, the frame loop and the app's quit.
+// Both front ends and the scenario tests drive the game through it.
+#include <memory>
+#include <string>
+
+#include "engine/clock.h"
+#include "engine/runtime.h"
+
+namespace Tillwright::App {
+
+struct GameOptions {
+  std::string dataDir;
+  std::string contentDir;
+  std::string language;
+  unsigned long long seed = 0;
+};
+
+class GameSession {
+ public:
+  GameSession(GameOptions options, std::shared_ptr<engine::Clock> clock);
+  ~GameSession();
+  GameSession(const GameSession&) = delete;
+  GameSession& operator=(const GameSession&) = delete;
+
+  engine::Runtime& Runtime() { return *runtime_; }
+  const GameOptions& Options() const { return options_; }
+  void Tick(float dt) { runtime_->Tick(dt); }
+  // The app quits: the save store saves; the session is over afterwards.
+  void Quit();
+
+ private:
+  GameOptions options_;
+  std::unique_ptr<engine::Runtime> runtime_;
+};
+
+// Builds the game's scene: every manager under the game manager, in registration order.
+void BuildGameScene(engine::Scene& scene, const GameOptions& options);
+
+}  // namespace Tillwright::App
