@@ -1,9 +1,47 @@
+// The scene set-up: which objects the game starts with and which managers sit under the game
+// manager, in registration order. Managers that later work adds are added here.
+#include "analytics/appsflyer_service.h"
+#include "analytics/firebase_service.h"
+#include "analytics/statistic_service.h"
 #include "app/driver/game_session.h"
+#include "core/bank_manager.h"
+#include "core/game_manager.h"
+#include "core/helpers.h"
+#include "core/save_manager.h"
+#include "core/time_manager.h"
+#include "engine/scene.h"
+#include "engine/string_tables.h"
+#include "presentation/localization_manager.h"
+#include "presentation/sprite_manager.h"
 
 namespace Tillwright::App {
 
+namespace {
+template <typename T>
+T* AddManager(engine::Scene& scene, engine::GameObject* parent, const char* name) {
+  return scene.CreateObject(name, parent)->AddComponent<T>();
+}
+}  // namespace
+
 void BuildGameScene(engine::Scene& scene, const GameOptions& options) {
-  (void)scene;
+  Utils::SetCulture(engine::StringTables::CurrentLanguage());
+
+  // The save store lives on its own object and reads the file at creation.
+  scene.CreateObject("SaveManager")->AddComponent<Save::SaveManager>();
+
+  engine::GameObject* root = scene.CreateObject("GameManager");
+  auto* game = root->AddComponent<Manager::Games::GameManager>();
+
+  AddManager<BankSpace::BankManager>(scene, root, "BankManager");
+  AddManager<Manager::Time::TimeManager>(scene, root, "TimeManager");
+  AddManager<Manager::LocalizationManager>(scene, root, "LocalizationManager");
+  AddManager<Manager::SpriteManager>(scene, root, "SpriteManager")->UseContentAtlas();
+
+  // Registered by the boot directly, in this order.
+  engine::GameObject* services = scene.CreateObject("Analytics");
+  game->DirectServices.emplace_back(services->AddComponent<Statistics::StatisticService>());
+  game->DirectServices.emplace_back(services->AddComponent<AppsFlyerIntegration::AppsFlyerService>());
+  game->DirectServices.emplace_back(services->AddComponent<FirebaseIntegration::FirebaseService>());
   (void)options;
 }
 

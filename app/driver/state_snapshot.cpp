@@ -2,20 +2,56 @@
 
 #include <nlohmann/json.hpp>
 
+#include "analytics/statistic_service.h"
 #include "app/driver/game_session.h"
+#include "core/bank_manager.h"
+#include "core/enum_names.h"
+#include "core/feature_manager.h"
+#include "core/game_manager.h"
+#include "core/save_manager.h"
 #include "engine/time.h"
 
 namespace Tillwright::Driver {
 
 using nlohmann::ordered_json;
+using Tillwright::Core::EnumToString;
 
 std::string StateSnapshot(App::GameSession& session, const engine::Clock& clock) {
   ordered_json s;
   s["frame"] = engine::Time::frameCount;
   s["utc"] = engine::FormatIso8601(clock.UtcNow());
+  auto* game = Manager::Games::GameManager::Instance();
+  s["gameState"] = GameStateName(game ? game->GetGameState() : GameState::Field);
+  s["started"] = game && game->GameStarted();
+  s["initialized"] = game ? game->GetManagerService().CheckForInitialized() : 0.0f;
+
+  ordered_json bank = ordered_json::object();
+  if (auto* b = BankSpace::BankManager::Instance())
+    for (const auto& [type, amount] : b->Balance()) bank[EnumToString(type)] = amount;
+  s["bank"] = bank;
+
+  auto* save = Save::SaveManager::Instance();
+  s["saveFile"] = session.Runtime().GetStorage().Exists("saveData.game");
+  s["savingAllowed"] = save && save->SavingAllowed();
+
+  ordered_json stats = ordered_json::object();
+  if (auto* st = Statistics::StatisticService::Instance())
+    for (const auto& [name, value] : st->Statistics()) stats[EnumToString(name)] = value;
+  s["statistics"] = stats;
+
+  ordered_json features = ordered_json::array();
+  if (auto* f = Manager::Feature::FeatureManager::Current())
+    for (auto type : f->UnlockedFeatures()) features.push_back(EnumToString(type));
+  s["features"] = features;
+
+  s["popups"] = ordered_json::array();
+  s["panels"] = ordered_json::array();
   return s.dump();
 }
 
-bool IsPlayable(App::GameSession& session) { return false; }
+bool IsPlayable(App::GameSession& session) {
+  auto* game = Manager::Games::GameManager::Instance();
+  return game && game->GameStarted();
+}
 
 }  // namespace Tillwright::Driver
