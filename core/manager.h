@@ -1,5 +1,6 @@
 #pragma once
 // The manager contract and the registry the boot fills.
+#include <cstddef>
 #include <typeinfo>
 #include <vector>
 
