@@ -4,6 +4,7 @@
 
 #include "engine/event.h"
 #include "engine/log.h"
+#include "engine/time.h"
 
 namespace engine {
 
@@ -28,7 +29,7 @@ std::vector<std::string> Assets::Locations(const std::string& label) const {
 
 std::shared_ptr<AsyncState> Assets::Queue(const std::string& address) {
   auto s = std::make_shared<AsyncState>();
-  pending_.emplace_back(address, s);
+  pending_.push_back({address, s, Time::frameCount});
   return s;
 }
 
@@ -56,13 +57,18 @@ void Assets::Complete(const std::string& address, AsyncState& state) {
     state.succeeded = true;
   } catch (const std::exception& e) {
     state.error = e.what();
+  } catch (...) {
+    state.error = "Asset \"" + address + "\" could not be loaded";
   }
 }
 
 void Assets::Process() {
-  auto batch = std::move(pending_);
-  pending_.clear();
-  for (auto& [address, state] : batch) {
+  // A load asked for earlier in this frame (say by an input handler) waits for the next one.
+  std::vector<PendingLoad> batch;
+  std::vector<PendingLoad> later;
+  for (auto& p : pending_) (p.frame < Time::frameCount ? batch : later).push_back(std::move(p));
+  pending_ = std::move(later);
+  for (auto& [address, state, frame] : batch) {
     Complete(address, *state);
     if (!state->succeeded) Log::Error("Loading \"" + address + "\" failed: " + state->error);
     auto callbacks = std::move(state->onCompleted);
@@ -71,6 +77,8 @@ void Assets::Process() {
         cb();
       } catch (const std::exception& e) {
         ReportHandlerError("asset completion", &e);
+      } catch (...) {
+        ReportHandlerError("asset completion", nullptr);
       }
     }
   }

@@ -25,7 +25,10 @@ class AsyncOp {
   explicit AsyncOp(std::shared_ptr<AsyncState> s) : state_(std::move(s)) {}
   bool IsDone() const { return state_ && state_->done; }
   bool Succeeded() const { return state_ && state_->done && state_->succeeded; }
-  const std::string& Error() const { return state_->error; }
+  const std::string& Error() const {
+    static const std::string none;
+    return state_ ? state_->error : none;
+  }
   std::shared_ptr<T> Result() const {
     return Succeeded() ? std::static_pointer_cast<T>(state_->result) : nullptr;
   }
@@ -68,7 +71,7 @@ class Assets {
     if (error) *error = s->error;
     return s->succeeded ? std::static_pointer_cast<T>(s->result) : nullptr;
   }
-  // Completes the loads queued before this frame (called by the frame loop).
+  // Completes the loads asked for in an earlier frame (called by the frame loop).
   void Process();
   size_t Pending() const { return pending_.size(); }
   void Unload(const std::string& address) { cache_.erase(address); }
@@ -84,7 +87,12 @@ class Assets {
   };
   std::map<std::string, Entry> entries_;
   std::map<std::string, std::shared_ptr<void>> cache_;
-  std::vector<std::pair<std::string, std::shared_ptr<AsyncState>>> pending_;
+  struct PendingLoad {
+    std::string address;
+    std::shared_ptr<AsyncState> state;
+    long long frame = 0;  // the frame it was asked for in
+  };
+  std::vector<PendingLoad> pending_;
   size_t nextOrder_ = 0;
 };
 

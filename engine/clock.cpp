@@ -11,7 +11,9 @@ UtcTime SystemClock::UtcNow() const { return time_point_cast<milliseconds>(syste
 
 void VirtualClock::Advance(double seconds) {
   double ms = seconds * 1000.0 + fraction_;
-  double whole = std::floor(ms);
+  // A remainder a hair below a whole millisecond is rounding noise of the sum, not time: without
+  // the nudge 10000 steps of 0.1 ms would come to 999 ms.
+  double whole = std::floor(ms + 1e-6);
   fraction_ = ms - whole;
   now_ += milliseconds(static_cast<long long>(whole));
 }
@@ -33,36 +35,57 @@ std::string FormatIso8601(UtcTime t) {
   return buf;
 }
 
+namespace {
+// Exactly n digits; never reads past the end of the text (NUL is not a digit).
+bool Digits(const char*& p, int n, int& out) {
+  out = 0;
+  for (int i = 0; i < n; ++i) {
+    if (p[i] < '0' || p[i] > '9') return false;
+    out = out * 10 + (p[i] - '0');
+  }
+  p += n;
+  return true;
+}
+bool Literal(const char*& p, char c) {
+  if (*p != c) return false;
+  ++p;
+  return true;
+}
+}  // namespace
+
 std::optional<UtcTime> ParseIso8601(const std::string& text) {
+  if (text.find('\0') != std::string::npos) return std::nullopt;
+  const char* p = text.c_str();
   int Y, M, D, h, m, s;
-  int n = 0;
-  if (std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%n", &Y, &M, &D, &h, &m, &s, &n) != 6)
+  if (!(Digits(p, 4, Y) && Literal(p, '-') && Digits(p, 2, M) && Literal(p, '-') &&
+        Digits(p, 2, D) && Literal(p, 'T') && Digits(p, 2, h) && Literal(p, ':') &&
+        Digits(p, 2, m) && Literal(p, ':') && Digits(p, 2, s)))
     return std::nullopt;
-  if (M < 1 || M > 12 || D < 1 || D > 31 || h > 23 || m > 59 || s > 60 || h < 0 || m < 0 || s < 0)
-    return std::nullopt;
-  const char* rest = text.c_str() + n;
+  if (h > 23 || m > 59 || s > 60) return std::nullopt;
   long long millis = 0;
-  if (*rest == '.') {
-    ++rest;
+  if (*p == '.') {
+    ++p;
     int digits = 0;
-    while (*rest >= '0' && *rest <= '9') {
-      if (digits < 3) millis = millis * 10 + (*rest - '0');
+    while (*p >= '0' && *p <= '9') {
+      if (digits < 3) millis = millis * 10 + (*p - '0');
       ++digits;
-      ++rest;
+      ++p;
     }
     if (digits == 0) return std::nullopt;
     for (int i = digits; i < 3; ++i) millis *= 10;
   }
   long long offsetMinutes = 0;
-  if (*rest == 'Z') {
-    ++rest;
-  } else if (*rest == '+' || *rest == '-') {
+  if (*p == 'Z') {
+    ++p;
+  } else if (*p == '+' || *p == '-') {
+    int sign = *p == '-' ? -1 : 1;
+    ++p;
     int oh, om;
-    if (std::sscanf(rest + 1, "%2d:%2d", &oh, &om) != 2) return std::nullopt;
-    offsetMinutes = (oh * 60 + om) * (*rest == '-' ? -1 : 1);
-    rest += 6;
+    if (!(Digits(p, 2, oh) && Literal(p, ':') && Digits(p, 2, om)) || oh > 23 || om > 59)
+      return std::nullopt;
+    offsetMinutes = sign * (oh * 60 + om);
   }
-  if (*rest != '\0') return std::nullopt;
+  if (*p != '\0') return std::nullopt;
   year_month_day ymd{year{Y}, month{unsigned(M)}, day{unsigned(D)}};
   if (!ymd.ok()) return std::nullopt;
   UtcTime t = time_point_cast<milliseconds>(sys_days{ymd}) + hours{h} + minutes{m} + seconds{s} +

@@ -31,12 +31,22 @@ Quat Quat::FromEuler(Vec3 d) {
 }
 
 Vec3 Quat::ToEuler() const {
-  // Inverse of FromEuler's y*x*z order.
+  // Inverse of FromEuler's y*x*z order. x from atan2 rather than asin: asin loses a fiftieth of
+  // a degree next to straight up or down, where a top-down camera lives.
   float sinx = 2 * (w * x - y * z);
-  sinx = sinx > 1 ? 1 : (sinx < -1 ? -1 : sinx);
-  float ex = std::asin(sinx);
-  float ey = std::atan2(2 * (w * y + x * z), 1 - 2 * (x * x + y * y));
-  float ez = std::atan2(2 * (w * z + x * y), 1 - 2 * (x * x + z * z));
+  float m10 = 2 * (w * z + x * y), m11 = 1 - 2 * (x * x + z * z);
+  float cosx = std::hypot(m10, m11);
+  float ex = std::atan2(sinx, cosx);
+  float ey, ez;
+  if (cosx < 1e-3f) {
+    // Straight up or down: y and z turn about the same axis, so only their sum (or difference)
+    // is known. Put it all in y; the general formulas would divide noise by noise.
+    ey = std::atan2(2 * (w * y - x * z), 1 - 2 * (y * y + z * z));
+    ez = 0;
+  } else {
+    ey = std::atan2(2 * (w * y + x * z), 1 - 2 * (x * x + y * y));
+    ez = std::atan2(m10, m11);
+  }
   auto wrap = [](float deg) {
     while (deg < 0) deg += 360;
     while (deg >= 360) deg -= 360;

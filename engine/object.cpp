@@ -2,6 +2,7 @@
 
 #include <typeinfo>
 
+#include "engine/event.h"
 #include "engine/routine.h"
 #include "engine/runtime.h"
 #include "engine/scene.h"
@@ -63,6 +64,16 @@ void Transform::LookAt(Vec3 target, Vec3 up) {
 
 // ---- Component ---------------------------------------------------------------------------
 
+void detail::RunCallback(Component& c, const char* what, void (Component::*callback)()) {
+  try {
+    (c.*callback)();
+  } catch (const std::exception& e) {
+    ReportHandlerError((std::string(what) + " of " + c.name()).c_str(), &e);
+  } catch (...) {
+    ReportHandlerError((std::string(what) + " of " + c.name()).c_str(), nullptr);
+  }
+}
+
 Component::~Component() {
   for (auto& r : routines_) RoutineScheduler::Stop(r);
 }
@@ -90,15 +101,16 @@ void Component::SetEnabled(bool e) {
   if (e) {
     if (!awoken_) {
       awoken_ = true;
-      Awake();
+      detail::RunCallback(*this, "Awake", &Component::Awake);
     }
-    if (!enabledCalled_) {
+    // Awake may have changed things; enable only what is still meant to be.
+    if (enabled_ && !enabledCalled_ && !destroyQueued_ && owner_->activeInHierarchy()) {
       enabledCalled_ = true;
-      OnEnable();
+      detail::RunCallback(*this, "OnEnable", &Component::OnEnable);
     }
   } else if (enabledCalled_) {
     enabledCalled_ = false;
-    OnDisable();
+    detail::RunCallback(*this, "OnDisable", &Component::OnDisable);
   }
 }
 
@@ -113,6 +125,8 @@ std::shared_ptr<RoutineState> Component::StartRoutine(Routine routine) {
 
 void Component::StopRoutine(const std::shared_ptr<RoutineState>& routine) {
   RoutineScheduler::Stop(routine);
+  // Let go of it here too, so its frame is freed with the scheduler's hold.
+  std::erase(routines_, routine);
 }
 
 void Component::StopAllRoutines() {
@@ -147,10 +161,10 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
   components_.push_back(std::move(c));
   if (activeInHierarchy()) {
     raw->awoken_ = true;
-    raw->Awake();
-    if (raw->enabled_ && !raw->destroyQueued_ && !raw->enabledCalled_) {
+    detail::RunCallback(*raw, "Awake", &Component::Awake);
+    if (raw->enabled_ && !raw->destroyQueued_ && !raw->enabledCalled_ && activeInHierarchy()) {
       raw->enabledCalled_ = true;
-      raw->OnEnable();
+      detail::RunCallback(*raw, "OnEnable", &Component::OnEnable);
     }
   }
 }
@@ -167,29 +181,33 @@ void GameObject::PropagateActive(bool nowActive) {
   std::vector<Ref<Component>> snapshot;
   for (auto& c : components_) snapshot.emplace_back(c.get());
   for (auto& ref : snapshot) {
+    // A callback that flipped the object back has propagated that change itself.
+    if (activeInHierarchy() != nowActive) return;
     Component* c = ref.Get();
     if (!c) continue;
     if (nowActive) {
       if (!c->awoken_) {
         c->awoken_ = true;
-        c->Awake();
+        detail::RunCallback(*c, "Awake", &Component::Awake);
       }
-      if (c->enabled_ && !c->enabledCalled_ && !c->destroyQueued_) {
+      if (c->enabled_ && !c->enabledCalled_ && !c->destroyQueued_ && activeInHierarchy()) {
         c->enabledCalled_ = true;
-        c->OnEnable();
+        detail::RunCallback(*c, "OnEnable", &Component::OnEnable);
       }
     } else {
       if (c->enabledCalled_) {
         c->enabledCalled_ = false;
-        c->OnDisable();
+        detail::RunCallback(*c, "OnDisable", &Component::OnDisable);
       }
       c->StopAllRoutines();
     }
   }
   std::vector<Ref<GameObject>> kids;
   for (auto& ch : children_) kids.emplace_back(ch.get());
-  for (auto& k : kids)
-    if (auto* g = k.Get(); g && g->activeSelf_) g->PropagateActive(nowActive);
+  for (auto& k : kids) {
+    if (activeInHierarchy() != nowActive) return;
+    if (auto* g = k.Get(); g && g->activeSelf_ && g->parent_ == this) g->PropagateActive(nowActive);
+  }
 }
 
 void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
@@ -250,7 +268,10 @@ int GameObject::SiblingIndex() const {
 }
 
 void GameObject::SetAsLastSibling() {
-  if (!parent_) return;
+  if (!parent_) {
+    if (auto self = scene_->DetachRoot(this)) scene_->AdoptRoot(std::move(self));
+    return;
+  }
   auto& sib = parent_->children_;
   auto it = std::find_if(sib.begin(), sib.end(), [&](auto& p) { return p.get() == this; });
   if (it == sib.end()) return;
@@ -258,7 +279,16 @@ void GameObject::SetAsLastSibling() {
 }
 
 void GameObject::SetAsFirstSibling() {
-  if (!parent_) return;
+  if (!parent_) {
+    // Roots are reached through the scene: take them all out and put them back, this one first.
+    auto self = scene_->DetachRoot(this);
+    if (!self) return;
+    std::vector<std::unique_ptr<GameObject>> others;
+    while (!scene_->roots().empty()) others.push_back(scene_->DetachRoot(scene_->roots().front().get()));
+    scene_->AdoptRoot(std::move(self));
+    for (auto& o : others) scene_->AdoptRoot(std::move(o));
+    return;
+  }
   auto& sib = parent_->children_;
   auto it = std::find_if(sib.begin(), sib.end(), [&](auto& p) { return p.get() == this; });
   if (it == sib.end()) return;

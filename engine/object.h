@@ -255,6 +255,11 @@ class GameObject : public Object {
   Transform transform_;
 };
 
+namespace detail {
+// Runs one lifecycle callback of c; an error it throws is logged and ends that call only.
+void RunCallback(Component& c, const char* what, void (Component::*callback)());
+}  // namespace detail
+
 template <typename T>
 T* Component::GetComponent() const {
   return owner_ ? owner_->GetComponent<T>() : nullptr;

@@ -108,6 +108,9 @@ void RoutineScheduler::ResumeFrame(long long frame, double time, double realtime
           } catch (const std::exception& e) {
             ReportHandlerError(("routine condition on " + s->owner).c_str(), &e);
             s->stopped = true;
+          } catch (...) {
+            ReportHandlerError(("routine condition on " + s->owner).c_str(), nullptr);
+            s->stopped = true;
           }
         }
         break;

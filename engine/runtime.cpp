@@ -1,5 +1,6 @@
 #include "engine/runtime.h"
 
+#include <algorithm>
 #include <chrono>
 
 #include "engine/error.h"
@@ -10,6 +11,12 @@
 namespace engine {
 namespace {
 Runtime* g_current = nullptr;
+// Every living Runtime, oldest first; the newest is current. Runtimes may end in any order
+// (a test replacing one builds the new one before the old one goes).
+std::vector<Runtime*>& Living() {
+  static std::vector<Runtime*> living;
+  return living;
+}
 }
 
 void ReportHandlerError(const char* where, const std::exception* e) {
@@ -18,6 +25,7 @@ void ReportHandlerError(const char* where, const std::exception* e) {
 
 Runtime::Runtime(RuntimeOptions options) {
   previous_ = g_current;
+  Living().push_back(this);
   g_current = this;
   Time::Reset();
   clock_ = options.clock ? options.clock : std::make_shared<SystemClock>();
@@ -32,10 +40,14 @@ Runtime::Runtime(RuntimeOptions options) {
 }
 
 Runtime::~Runtime() {
+  // End as the current one, so OnDestroy handlers reach this runtime and not a newer one.
+  g_current = this;
   scene_->Clear();
   routines_.StopAll();
   scene_.reset();
-  if (g_current == this) g_current = previous_;
+  auto& living = Living();
+  std::erase(living, this);
+  g_current = living.empty() ? nullptr : living.back();
 }
 
 Runtime& Runtime::Current() {
@@ -56,14 +68,20 @@ void Runtime::RemoveHook(int id) {
 }
 
 void Runtime::RunHooks(FramePhase phase, float dt) {
-  std::vector<Hook> run;
+  std::vector<int> run;
   for (auto& h : hooks_)
-    if (h.phase == phase) run.push_back(h.fn);
-  for (auto& fn : run) {
+    if (h.phase == phase) run.push_back(h.id);
+  for (int id : run) {
+    // A hook removed by an earlier one in this phase is skipped: its captures may be gone.
+    auto it = std::find_if(hooks_.begin(), hooks_.end(), [id](const HookEntry& h) { return h.id == id; });
+    if (it == hooks_.end()) continue;
+    Hook fn = it->fn;  // a copy, so a hook may remove itself
     try {
       fn(dt);
     } catch (const std::exception& e) {
       ReportHandlerError("frame hook", &e);
+    } catch (...) {
+      ReportHandlerError("frame hook", nullptr);
     }
   }
 }
@@ -78,6 +96,8 @@ void Runtime::CallEach(const char* what, const std::function<void(Component*)>& 
       fn(c);
     } catch (const std::exception& e) {
       ReportHandlerError((std::string(what) + " of " + c->name()).c_str(), &e);
+    } catch (...) {
+      ReportHandlerError((std::string(what) + " of " + c->name()).c_str(), nullptr);
     }
   }
 }
@@ -115,7 +135,15 @@ void Runtime::Tick(float dt) {
 
   auto posted = std::move(posted_);
   posted_.clear();
-  for (auto& fn : posted) fn();
+  for (auto& fn : posted) {
+    try {
+      fn();
+    } catch (const std::exception& e) {
+      ReportHandlerError("posted task", &e);
+    } catch (...) {
+      ReportHandlerError("posted task", nullptr);
+    }
+  }
 }
 
 void Runtime::SetPaused(bool paused) {

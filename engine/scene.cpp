@@ -29,30 +29,27 @@ void Scene::Destroy(Component* c) {
   componentDestroyQueue_.emplace_back(c);
 }
 
-namespace {
-void CallOnDestroy(GameObject* g) {
+void Scene::EndComponent(Component* c) {
+  c->StopAllRoutines();
+  // Only what woke up gets the closing calls: OnDisable (if enabled) before OnDestroy.
+  if (!c->awoken_) return;
+  if (c->enabledCalled_) {
+    c->enabledCalled_ = false;
+    detail::RunCallback(*c, "OnDisable", &Component::OnDisable);
+  }
+  detail::RunCallback(*c, "OnDestroy", &Component::OnDestroy);
+}
+
+void Scene::CallOnDestroy(GameObject* g) {
   std::vector<Ref<Component>> comps;
   for (auto& c : g->components()) comps.emplace_back(c.get());
-  for (auto& r : comps) {
-    Component* c = r.Get();
-    if (!c) continue;
-    c->StopAllRoutines();
-    if (c->enabled() && g->activeInHierarchy()) {
-      // OnDisable before OnDestroy, as for a deactivated object.
-      c->SetEnabled(false);
-    }
-    try {
-      c->OnDestroy();
-    } catch (const std::exception& e) {
-      Log::Error(std::string("OnDestroy of ") + g->name() + ": " + e.what());
-    }
-  }
+  for (auto& r : comps)
+    if (Component* c = r.Get()) EndComponent(c);
   std::vector<Ref<GameObject>> kids;
   for (auto& ch : g->children()) kids.emplace_back(ch.get());
   for (auto& k : kids)
     if (auto* ch = k.Get()) CallOnDestroy(ch);
 }
-}  // namespace
 
 void Scene::DestroyNow(GameObject* obj) {
   CallOnDestroy(obj);
@@ -75,13 +72,7 @@ void Scene::FlushDestroyed() {
       Component* c = r.Get();
       if (!c) continue;
       GameObject* g = c->gameObject();
-      c->StopAllRoutines();
-      if (c->enabled() && g->activeInHierarchy()) c->SetEnabled(false);
-      try {
-        c->OnDestroy();
-      } catch (const std::exception& e) {
-        Log::Error(std::string("OnDestroy of ") + g->name() + ": " + e.what());
-      }
+      EndComponent(c);
       std::erase_if(g->components_, [&](const std::unique_ptr<Component>& p) { return p.get() == c; });
     }
     auto objs = std::move(destroyQueue_);

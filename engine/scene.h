@@ -72,6 +72,8 @@ class Scene {
 
  private:
   void DestroyNow(GameObject* obj);
+  void CallOnDestroy(GameObject* obj);
+  void EndComponent(Component* c);
   std::vector<std::unique_ptr<GameObject>> roots_;
   std::vector<Ref<GameObject>> destroyQueue_;
   std::vector<Ref<Component>> componentDestroyQueue_;

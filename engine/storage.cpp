@@ -26,7 +26,9 @@ Storage::Storage(std::string dataPath) : dataPath_(std::move(dataPath)) {
 }
 
 std::optional<std::string> Storage::PathOf(const std::string& name) const {
-  if (name.empty() || name.find('/') != std::string::npos || name == "." || name == "..")
+  // One plain name inside the folder: no separators, no "..", no NUL that would cut it short.
+  if (name.empty() || name == "." || name.find('/') != std::string::npos ||
+      name.find("..") != std::string::npos || name.find('\0') != std::string::npos)
     return std::nullopt;
   return (fs::path(dataPath_) / name).string();
 }
@@ -41,6 +43,11 @@ std::optional<std::string> Storage::ReadAll(const std::string& name, std::string
   auto p = PathOf(name);
   if (!p) {
     SetError(error, "invalid file name");
+    return std::nullopt;
+  }
+  std::error_code ec;
+  if (fs::is_directory(*p, ec)) {
+    SetError(error, "cannot open " + *p + ": it is a folder");
     return std::nullopt;
   }
   std::ifstream in(*p, std::ios::binary);
@@ -90,11 +97,21 @@ bool Storage::WriteAtomic(const std::string& name, const std::string& bytes,
     ::unlink(tmp.c_str());
     return false;
   }
-  ::close(fd);
-  if (::rename(tmp.c_str(), p->c_str()) != 0) {
-    SetError(error, "rename failed: " + Errno());
+  if (::close(fd) != 0) {
+    SetError(error, "close failed: " + Errno());
     ::unlink(tmp.c_str());
     return false;
+  }
+  if (::rename(tmp.c_str(), p->c_str()) != 0) {
+    SetError(error, "cannot replace " + *p + ": " + Errno());
+    ::unlink(tmp.c_str());
+    return false;
+  }
+  // Make the rename itself durable; a folder that cannot be synced changes nothing for us.
+  int dir = ::open(dataPath_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
   }
   return true;
 }
