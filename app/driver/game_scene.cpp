@@ -11,7 +11,11 @@
 #include "core/time_manager.h"
 #include "engine/scene.h"
 #include "engine/string_tables.h"
+#include "ui/input_scene.h"
 #include "presentation/localization_manager.h"
+#include "presentation/presentation_scene.h"
+#include "presentation/sound_bank.h"
+#include "presentation/sound_manager.h"
 #include "presentation/sprite_manager.h"
 
 namespace Tillwright::App {
@@ -36,6 +40,11 @@ void BuildGameScene(engine::Scene& scene, const GameOptions& options) {
   AddManager<Manager::Time::TimeManager>(scene, root, "TimeManager");
   AddManager<Manager::LocalizationManager>(scene, root, "LocalizationManager");
   AddManager<Manager::SpriteManager>(scene, root, "SpriteManager")->UseContentAtlas();
+  AddManager<Core::SoundManager>(scene, root, "SoundManager")->UseSoundBank(*Core::SoundBank::Shared());
+  Presentation::BuildEffectManager(scene, root);
+  Presentation::BuildMoodManager(scene, root);
+  Manager::InputSettings input;
+  Manager::BuildInputManager(scene, root, input);
 
   // Registered by the boot directly, in this order.
   engine::GameObject* services = scene.CreateObject("Analytics");

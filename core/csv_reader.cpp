@@ -1,0 +1,80 @@
+#include "core/csv_reader.h"
+
+#include "core/helpers.h"
+#include "engine/content.h"
+#include "engine/log.h"
+#include "engine/runtime.h"
+#include "engine/scene.h"
+
+namespace General {
+
+void CSVReader::Awake() {
+  if (instance_ && instance_ != this) {
+    gameObject()->scene()->Destroy(this);
+    return;
+  }
+  instance_ = this;
+}
+
+void CSVReader::OnDestroy() {
+  if (instance_ == this) instance_ = nullptr;
+}
+
+std::string CSVReader::CleanString(std::string_view s) {
+  return Tillwright::Core::Helper::CleanString(s);
+}
+
+std::vector<std::string> CSVReader::SplitLines(std::string_view text) const {
+  std::vector<std::string> lines;
+  size_t from = 0;
+  while (from <= text.size()) {
+    size_t at = text.find(lineSeperater, from);
+    if (at == std::string_view::npos) at = text.size();
+    lines.push_back(CleanString(text.substr(from, at - from)));
+    from = at + 1;
+  }
+  if (!lines.empty() && lines.back().empty()) lines.pop_back();
+  return lines;
+}
+
+std::vector<std::string> CSVReader::SplitFields(std::string_view line) const {
+  std::vector<std::string> cells;
+  size_t from = 0;
+  for (;;) {
+    size_t at = line.find(fieldSeperator, from);
+    if (at == std::string_view::npos) {
+      cells.emplace_back(line.substr(from));
+      return cells;
+    }
+    cells.emplace_back(line.substr(from, at - from));
+    from = at + 1;
+  }
+}
+
+std::vector<std::vector<std::string>> CSVReader::ReadTable(std::string_view text) const {
+  std::vector<std::vector<std::string>> table;
+  for (const auto& line : SplitLines(text)) table.push_back(SplitFields(line));
+  return table;
+}
+
+void CSVReader::ReadData(std::string_view text) const {
+  for (const auto& line : SplitLines(text)) {
+    auto cells = SplitFields(line);
+    engine::Log::Debug(cells[0] + " ... " + (cells.size() > 1 ? cells[1] : std::string()));
+  }
+}
+
+std::string CSVReader::getPath() {
+  auto* rt = engine::Runtime::CurrentOrNull();
+  return rt ? rt->GetStorage().DataPath() : engine::Storage::DefaultDataPath();
+}
+
+std::string CSVReader::GetiPhoneDocumentsPath() {
+  std::string path = engine::Content::Root();
+  path = path.size() > 5 ? path.substr(0, path.size() - 5) : std::string();
+  size_t slash = path.rfind('/');
+  path = slash == std::string::npos ? std::string() : path.substr(0, slash);
+  return path + "/Documents";
+}
+
+}  // namespace General

@@ -1,0 +1,167 @@
+#include "core/save_manager.h"
+
+#include "core/save_json.h"
+#include "engine/log.h"
+#include "engine/runtime.h"
+#include "engine/scene.h"
+
+namespace Tillwright::Save {
+
+struct SaveManager::Table {
+  Json data = Json::object();
+};
+
+namespace {
+engine::Storage& Files() { return engine::Runtime::Current().GetStorage(); }
+std::string PathOf(const std::string& name) { return Files().PathOf(name).value_or(name); }
+}  // namespace
+
+SaveManager::SaveManager() : table_(std::make_unique<Table>()) {}
+SaveManager::~SaveManager() {
+  if (instance_ == this) instance_ = nullptr;
+}
+
+void SaveManager::Awake() {
+  if (instance_ && instance_ != this) {
+    // The newer store takes over.
+    if (auto* go = instance_->gameObject()) go->scene()->Destroy(instance_);
+  }
+  instance_ = this;
+  table_->data = Json::object();
+  Initialize();
+}
+
+void SaveManager::OnDestroy() {
+  if (instance_ == this) instance_ = nullptr;
+}
+
+void SaveManager::OnApplicationPause(bool paused) {
+  if (paused) Save(SaveType::Pause);
+}
+
+void SaveManager::OnApplicationQuit() { Save(SaveType::Quit); }
+
+SaveManager::ReadResult SaveManager::ReadFile(const std::string& name, std::string* reason) {
+  std::string error;
+  auto bytes = Files().ReadAll(name, &error);
+  if (!bytes) {
+    *reason = "cannot be read: " + error;
+    return ReadResult::Bad;
+  }
+  Json parsed;
+  try {
+    parsed = Json::parse(*bytes);
+  } catch (const nlohmann::json::exception& e) {
+    *reason = std::string("is not valid JSON: ") + e.what();
+    return ReadResult::Bad;
+  }
+  if (!parsed.is_object()) {
+    *reason = "is not a JSON object";
+    return ReadResult::Bad;
+  }
+  for (auto it = parsed.begin(); it != parsed.end(); ++it)
+    if (!it.value().is_object()) {
+      *reason = "record '" + it.key() + "' is not a JSON object";
+      return ReadResult::Bad;
+    }
+  table_->data = std::move(parsed);
+  return ReadResult::Ok;
+}
+
+void SaveManager::MoveAside(const std::string& name, const std::string& to,
+                            const std::string& reason) {
+  std::string error;
+  if (Files().Rename(name, to, &error))
+    engine::Log::Error("Save file " + PathOf(name) + " " + reason + "; it was moved aside as " +
+                       to);
+  else
+    engine::Log::Error("Save file " + PathOf(name) + " " + reason +
+                       "; it could not be moved aside: " + error);
+}
+
+void SaveManager::Initialize() {
+  auto& files = Files();
+  // A write cut short leaves its temporary file behind; the last whole file is still in place.
+  files.Remove(std::string(FileName) + ".tmp");
+  files.Remove(std::string(BackupFileName) + ".tmp");
+
+  const bool hadFile = files.Exists(FileName) || files.Exists(BackupFileName);
+  bool loaded = false;
+  std::string reason;
+  if (files.Exists(FileName)) {
+    if (ReadFile(FileName, &reason) == ReadResult::Ok) loaded = true;
+    else MoveAside(FileName, CorruptFileName, reason);
+  }
+  if (!loaded && files.Exists(BackupFileName)) {
+    if (ReadFile(BackupFileName, &reason) == ReadResult::Ok) {
+      loaded = true;
+      engine::Log::Warning("Loaded the previous save file " + PathOf(BackupFileName));
+    } else {
+      MoveAside(BackupFileName, CorruptBackupFileName, reason);
+    }
+  }
+
+  isInitialized_ = true;
+  if (loaded) {
+    OnSaveDataReady.Invoke();
+  } else {
+    if (hadFile) table_->data = Json::object();  // nothing usable survived
+    OnNoSaveFound.Invoke();
+  }
+  StopAllRoutines();
+  StartRoutine(AutoSave());
+}
+
+bool SaveManager::Save(SaveType saveType) {
+  if (!isInitialized_ || !savingAllowed_) return false;
+  if (instance_ != this) return false;  // a replaced store never writes
+  OnBeforeSave.Invoke(saveType);
+  const std::string bytes = table_->data.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  auto& files = Files();
+  std::string error;
+  if (files.Exists(FileName) && !files.Copy(FileName, BackupFileName, &error))
+    engine::Log::Warning("Could not keep the previous save file as " + PathOf(BackupFileName) +
+                         ": " + error);
+  if (!files.WriteAtomic(FileName, bytes, &error)) {
+    engine::Log::Error("Could not write the save file " + PathOf(FileName) + ": " + error);
+    return false;
+  }
+  OnAfterSave.Invoke(saveType);
+  return true;
+}
+
+engine::Routine SaveManager::AutoSave() {
+  for (;;) {
+    co_await engine::Seconds{static_cast<float>(saveIntervalInMinutes) * 60.0f};
+    Save(SaveType::Default);
+  }
+}
+
+bool SaveManager::HasSaveData(const std::string& key) const { return table_->data.contains(key); }
+
+void SaveManager::SetSaveDataJson(const std::string& key, const Json& data) {
+  if (data.is_null()) return;
+  table_->data[key] = data;
+}
+
+const Json* SaveManager::FindSaveData(const std::string& key) const {
+  auto it = table_->data.find(key);
+  return it == table_->data.end() ? nullptr : &it.value();
+}
+
+std::vector<std::string> SaveManager::Labels() const {
+  std::vector<std::string> out;
+  for (auto it = table_->data.begin(); it != table_->data.end(); ++it) out.push_back(it.key());
+  return out;
+}
+
+void SaveManager::WarnMissing(const std::string& key) {
+  engine::Log::Warning("No save record '" + key + "'; using the defaults");
+}
+
+void SaveManager::WarnUnreadable(const std::string& key, const char* what) {
+  engine::Log::Warning("Save record '" + key + "' cannot be read (" + std::string(what) +
+                       "); using the defaults");
+}
+
+}  // namespace Tillwright::Save

@@ -1,0 +1,89 @@
+#include "core/time_manager.h"
+
+#include "core/game_manager.h"
+#include "core/save_json.h"
+#include "core/save_manager.h"
+#include "engine/log.h"
+#include "engine/runtime.h"
+#include "engine/scene.h"
+
+namespace Tillwright::Manager::Time {
+
+using Save::Json;
+
+namespace {
+engine::UtcTime Now() { return engine::Runtime::Current().GetClock().UtcNow(); }
+}  // namespace
+
+engine::UtcTime MinDateTime() {
+  using namespace std::chrono;
+  return time_point_cast<milliseconds>(sys_days{year{1} / January / 1});
+}
+
+void to_json(Json& j, const TimeManagerSaveData& r) {
+  j = Json::object();
+  j["LastLogin"] = Save::TimeToJson(r.LastLogin);
+  j["LastLogout"] = Save::TimeToJson(r.LastLogout);
+}
+
+void from_json(const Json& j, TimeManagerSaveData& r) {
+  r = TimeManagerSaveData{};
+  Save::ReadMember(j, "TimeManagerSaveData", "LastLogin", r.LastLogin);
+  Save::ReadMember(j, "TimeManagerSaveData", "LastLogout", r.LastLogout);
+}
+
+void TimeManager::Awake() {
+  if (instance_ && instance_ != this) {
+    gameObject()->scene()->Destroy(this);
+    return;
+  }
+  instance_ = this;
+}
+
+void TimeManager::OnDestroy() {
+  if (instance_ == this) instance_ = nullptr;
+  gameStartedSubscription_.Reset();
+  saveSubscription_.Reset();
+}
+
+void TimeManager::Register() {
+  engine::Log::Debug("Initialized Time manager");
+  SetInitialized(true);
+}
+
+void TimeManager::AllRegistered() {
+  if (auto* game = Games::GameManager::Instance())
+    gameStartedSubscription_ = game->OnGameStarted.Subscribe([this] { StartOfPlay(); });
+  else
+    engine::Log::Warning("Time manager: no game manager; time passing is not announced at start");
+}
+
+void TimeManager::StartOfPlay() {
+  lastLogin_ = Now();
+  auto* save = Save::SaveManager::Instance();
+  if (save && save->HasSaveData(SaveDataKey)) {
+    lastLogout_ = save->GetSaveData<TimeManagerSaveData>(SaveDataKey).LastLogout;
+    CheckTimePassed();
+  }
+  if (save)
+    saveSubscription_ = save->OnBeforeSave.Subscribe([this](Save::SaveType t) { OnSave(t); });
+}
+
+void TimeManager::CheckTimePassed() {
+  if (lastLogout_ <= lastCheck_) return;
+  const engine::UtcTime now = Now();
+  OnTimePassed.Invoke(engine::SecondsBetween(lastLogout_, now));
+  lastCheck_ = now;
+}
+
+void TimeManager::OnApplicationPause(bool paused) {
+  if (!paused) CheckTimePassed();
+}
+
+void TimeManager::OnSave(Save::SaveType saveType) {
+  if (saveType == Save::SaveType::Quit || saveType == Save::SaveType::Pause) lastLogout_ = Now();
+  if (auto* save = Save::SaveManager::Instance())
+    save->SetSaveData(SaveDataKey, TimeManagerSaveData{lastLogin_, lastLogout_});
+}
+
+}  // namespace Tillwright::Manager::Time
