@@ -1,0 +1,78 @@
+#pragma once
+// Boots the whole game headless on a temporary data folder and drives it by command lines.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "app/driver/headless_driver.h"
+#include "engine/log.h"
+
+namespace tw_test {
+
+// A data folder of its own for this test and this process.
+inline std::string FreshDataDir(const std::string& tag) {
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::string name = tag + "_" + (info ? std::string(info->test_suite_name()) + "_" + info->name() : "x") +
+                     "_" + std::to_string(::getpid());
+  for (char& c : name)
+    if (c == '/') c = '_';
+  auto dir = std::filesystem::path(::testing::TempDir()) / "tw_scenarios" / name;
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  return dir.string();
+}
+
+inline std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+class Scenario : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    engine::Log::SetLevel(engine::LogLevel::Off);
+    dataDir = FreshDataDir("game");
+  }
+  void TearDown() override {
+    driver.reset();
+    engine::Log::SetLevel(engine::LogLevel::Info);
+  }
+
+  void Start(const std::string& startTime = "2026-12-23T10:00:00Z") {
+    Tillwright::Driver::DriverOptions o;
+    o.dataDir = dataDir;
+    o.startTime = startTime;
+    o.language = "en";
+    o.seed = 7;
+    driver = std::make_unique<Tillwright::Driver::HeadlessDriver>(o);
+  }
+
+  // Runs one command and returns its parsed answer.
+  nlohmann::json Run(const std::string& line) {
+    std::string out = driver->Execute(line);
+    return out.empty() ? nlohmann::json() : nlohmann::json::parse(out);
+  }
+  // Runs one command that must succeed.
+  nlohmann::json Ok(const std::string& line) {
+    auto j = Run(line);
+    EXPECT_TRUE(j.value("ok", false)) << line << " -> " << j.dump();
+    return j;
+  }
+  nlohmann::json State() { return Ok("state")["state"]; }
+  std::string DataFile(const std::string& name) const { return dataDir + "/" + name; }
+  bool Exists(const std::string& name) const { return std::filesystem::exists(DataFile(name)); }
+
+  std::string dataDir;
+  std::unique_ptr<Tillwright::Driver::HeadlessDriver> driver;
+};
+
+}  // namespace tw_test
