@@ -1,0 +1,39 @@
+#include "ui/field_goal_panel.h"
+
+#include <cmath>
+#include <string>
+
+#include "core/bank_manager.h"
+#include "engine/log.h"
+#include "engine/ui/slider.h"
+#include "engine/ui/text.h"
+#include "field/field_data.h"
+
+namespace BankSpace {
+
+void FieldGoalPanel::Init(const Tillwright::Manager::Canvas::Envelope& envelope) {
+  levelData_ = envelope.LevelData;
+  if (levelData_) {
+    if (auto* t = LevelDifficultyText.Get()) t->text = levelData_->LevelDifficulty;
+    // Levels count from 0 inside and from 1 on screen.
+    if (auto* t = LevelText.Get()) t->text = std::to_string(levelData_->LevelID + 1);
+  }
+  UpdatePanel();
+}
+
+void FieldGoalPanel::UpdatePanel() {
+  auto* bank = BankManager::Instance();
+  int32_t balance = bank ? bank->GetBalance(BankSpace::CurrencyType::FieldGoal).Amount : 0;
+  engine::Log::Debug("Updating field goal panel with: " + std::to_string(balance));
+  // Before the first level is known there is no target to show.
+  if (!levelData_) return;
+  int32_t target = levelData_->TargetResource.Amount;
+  if (auto* t = ProgressBarText.Get())
+    t->text = std::to_string(balance) + " / " + std::to_string(target);
+  if (auto* s = slider.Get()) {
+    float progress = static_cast<float>(balance) / static_cast<float>(target);
+    s->SetValue(std::isnan(progress) ? 0.0f : progress);
+  }
+}
+
+}  // namespace BankSpace

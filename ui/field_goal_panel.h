@@ -1,0 +1,35 @@
+#pragma once
+// The HUD panel of the running level's goal: level number, difficulty and progress.
+#include <memory>
+
+#include "ui/bank_panel_controller.h"
+
+namespace engine {
+class Image;
+class Slider;
+}  // namespace engine
+
+namespace BankSpace {
+
+class FieldGoalPanel : public BankPanelController {
+ public:
+  // Configured.
+  engine::Ref<engine::Text> LevelDifficultyText;
+  engine::Ref<engine::Text> LevelText;
+  engine::Ref<engine::Text> ProgressBarText;
+  engine::Ref<engine::Slider> slider;
+  engine::Ref<engine::Image> TargetResourceImage;
+
+  FieldGoalPanel() { CurrencyType = BankSpace::CurrencyType::FieldGoal; }
+
+  // Keeps the envelope's level data and shows its number and difficulty.
+  void Init(const Tillwright::Manager::Canvas::Envelope& envelope) override;
+  void UpdatePanel() override;
+
+  const std::shared_ptr<Field::LevelData>& LevelData() const { return levelData_; }
+
+ private:
+  std::shared_ptr<Field::LevelData> levelData_;
+};
+
+}  // namespace BankSpace

@@ -1,0 +1,52 @@
+#pragma once
+// Music and sound switches, and the maker's legal and support pages.
+#include <string>
+
+#include "engine/event.h"
+#include "ui/base_popup.h"
+
+namespace engine {
+class Toggle;
+}
+
+namespace Core {
+
+// Where the four link buttons lead (content/settings/links.json).
+struct SettingsLinks {
+  std::string Imprint = "https://tillwright.example/";
+  std::string Privacy = "https://tillwright.example/privacy.html";
+  std::string Terms = "https://tillwright.example/agb.html";
+  std::string Support = "mailto:support@tillwright.example";
+
+  // From the site's root address, its two page paths and the support mail address.
+  static SettingsLinks FromSite(const std::string& site, const std::string& privacyPage,
+                                const std::string& termsPage, const std::string& supportMail);
+  // Reads the links file; a missing or broken file is logged and the defaults stay.
+  static SettingsLinks Load(const std::string& path);
+};
+
+class SettingsPopup : public Tillwright::Manager::Popup::BasePopup {
+ public:
+  // Configured.
+  engine::Ref<engine::Toggle> MusicToggle;
+  engine::Ref<engine::Toggle> SoundToggle;
+  SettingsLinks Links;
+
+  // The toggles show the sound manager's switches, then follow the player's taps (set up when
+  // the popup opens, or when it starts if it was made without opening).
+  void Start() override { WireToggles(); }
+  void Open(std::shared_ptr<Tillwright::Manager::Popup::IPopupData> popupData) override;
+  void Close() override { BasePopup::Close(); }
+
+  void OnClickImprint();
+  void OnClickDataPrivacy();
+  void OnClickAGB();
+  void OnClickSupport();
+
+ private:
+  void WireToggles();
+  bool wired_ = false;
+  engine::SubscriptionBag subscriptions_;
+};
+
+}  // namespace Core
