@@ -12,6 +12,7 @@
 #include "engine/scene.h"
 #include "engine/string_tables.h"
 #include "ui/input_scene.h"
+#include "ui/ui_shell.h"
 #include "presentation/localization_manager.h"
 #include "presentation/presentation_scene.h"
 #include "presentation/sound_bank.h"
@@ -45,6 +46,9 @@ void BuildGameScene(engine::Scene& scene, const GameOptions& options) {
   Presentation::BuildMoodManager(scene, root);
   Manager::InputSettings input;
   Manager::BuildInputManager(scene, root, input);
+
+  UI::UiShellSettings ui;
+  UI::BuildUiShell(scene, root, ui);
 
   // Registered by the boot directly, in this order.
   engine::GameObject* services = scene.CreateObject("Analytics");

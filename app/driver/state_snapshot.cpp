@@ -10,6 +10,8 @@
 #include "core/game_manager.h"
 #include "core/save_manager.h"
 #include "engine/time.h"
+#include "ui/panel_manager.h"
+#include "ui/popup_manager.h"
 
 namespace Tillwright::Driver {
 
@@ -45,7 +47,11 @@ std::string StateSnapshot(App::GameSession& session, const engine::Clock& clock)
   s["features"] = features;
 
   s["popups"] = ordered_json::array();
+  if (auto* popups = PopUpManager::Instance())
+    for (const auto& address : popups->PopupAddresses()) s["popups"].push_back(address);
   s["panels"] = ordered_json::array();
+  if (auto* panels = Manager::Panel::PanelManager::Instance())
+    for (const auto& address : panels->PanelAddresses()) s["panels"].push_back(address);
   return s.dump();
 }
 
