@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/log.h"
+#include "tests/support/log_capture.h"
 #include "engine/runtime.h"
 
 namespace engine {
@@ -15,20 +16,7 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-struct LogCapture {
-  Lines errors;
-  LogLevel was = Log::Level();
-  LogCapture() {
-    Log::SetLevel(LogLevel::Off);
-    Log::SetSink([this](LogLevel l, std::string_view m) {
-      if (l == LogLevel::Error) errors.emplace_back(m);
-    });
-  }
-  ~LogCapture() {
-    Log::SetSink(nullptr);
-    Log::SetLevel(was);
-  }
-};
+using tw_test::LogCapture;
 
 struct Skin {
   std::string name;

@@ -10,26 +10,14 @@
 #include <vector>
 
 #include "engine/log.h"
+#include "tests/support/log_capture.h"
 
 namespace engine {
 namespace {
 
 using Lines = std::vector<std::string>;
 
-struct LogCapture {
-  Lines errors;
-  LogLevel was = Log::Level();
-  LogCapture() {
-    Log::SetLevel(LogLevel::Off);
-    Log::SetSink([this](LogLevel l, std::string_view m) {
-      if (l == LogLevel::Error) errors.emplace_back(m);
-    });
-  }
-  ~LogCapture() {
-    Log::SetSink(nullptr);
-    Log::SetLevel(was);
-  }
-};
+using tw_test::LogCapture;
 
 // Three listeners A, B, C subscribed in that order; each records its name and the value, and
 // may run an action the case gives it (on its first call only).

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/log.h"
+#include "tests/support/log_capture.h"
 #include "engine/runtime.h"
 #include "engine/scene.h"
 #include "engine/time.h"
@@ -56,21 +57,7 @@ class Probe : public Component {
   bool perFrame_;
 };
 
-// Collects error lines while alive and keeps stderr quiet.
-struct LogCapture {
-  Lines errors;
-  LogLevel was = Log::Level();
-  LogCapture() {
-    Log::SetLevel(LogLevel::Off);
-    Log::SetSink([this](LogLevel l, std::string_view m) {
-      if (l == LogLevel::Error) errors.emplace_back(m);
-    });
-  }
-  ~LogCapture() {
-    Log::SetSink(nullptr);
-    Log::SetLevel(was);
-  }
-};
+using tw_test::LogCapture;
 
 class ObjectTest : public ::testing::Test {
  protected:

@@ -10,6 +10,7 @@
 
 #include "engine/error.h"
 #include "engine/log.h"
+#include "tests/support/log_capture.h"
 #include "engine/time.h"
 
 namespace engine {
@@ -17,20 +18,7 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-struct LogCapture {
-  Lines errors;
-  LogLevel was = Log::Level();
-  LogCapture() {
-    Log::SetLevel(LogLevel::Off);
-    Log::SetSink([this](LogLevel l, std::string_view m) {
-      if (l == LogLevel::Error) errors.emplace_back(m);
-    });
-  }
-  ~LogCapture() {
-    Log::SetSink(nullptr);
-    Log::SetLevel(was);
-  }
-};
+using tw_test::LogCapture;
 
 std::string Dir(const char* name) { return ::testing::TempDir() + "/runtime-" + name; }
 
