@@ -1,6 +1,11 @@
 #include "core/csv_reader.h"
 
+#include <fstream>
+#include <sstream>
+
 #include "core/helpers.h"
+#include "engine/csv.h"
+#include "field/field_data.h"
 #include "engine/content.h"
 #include "engine/log.h"
 #include "engine/runtime.h"
@@ -62,6 +67,28 @@ void CSVReader::ReadData(std::string_view text) const {
     auto cells = SplitFields(line);
     engine::Log::Debug(cells[0] + " ... " + (cells.size() > 1 ? cells[1] : std::string()));
   }
+}
+
+std::vector<Field::BoxData> CSVReader::LoadLevelBoxData(int levelID) const {
+  std::string relative = Field::BoxTablePath(levelID) + ".csv";
+  std::ifstream in(engine::Content::Path(relative), std::ios::binary);
+  if (!in) throw engine::CsvError(relative, 0, "the box table cannot be read");
+  std::stringstream text;
+  text << in.rdbuf();
+  return Field::ParseBoxTable(
+      text.str(), relative,
+      [this](const std::string& key) {
+        for (const auto& c : CSVContentDatas)
+          if (c.Key == key) return c.FieldObjectData;
+        return std::shared_ptr<Field::FieldObjectData>();
+      },
+      lineSeperater, fieldSeperator);
+}
+
+std::shared_ptr<Field::FieldObjectData> CSVReader::GetCSVContentData(const std::string& key) const {
+  for (const auto& c : CSVContentDatas)
+    if (c.Key == key) return c.FieldObjectData;
+  throw engine::Error("No content data with the key '" + key + "'");
 }
 
 std::string CSVReader::getPath() {

@@ -1,0 +1,40 @@
+#pragma once
+// Scene set-up of the field: the field manager (below the game manager's object, so the boot
+// registers it), the object factory and its templates, the recipes, the flyer spawner on its
+// own canvas, the field camera and the parent of the level.
+namespace engine {
+class Camera;
+class Canvas;
+class GameObject;
+class Scene;
+}  // namespace engine
+namespace General {
+class ResourceCollectSpawner;
+}
+namespace Tillwright::Manager::Games {
+class FieldManager;
+}
+
+namespace Field {
+
+class ObjectFactory;
+class RecipeManager;
+
+// Between the HUD and the popups, so flyers pass over the counters they fly to.
+inline constexpr int kResourceCollectCanvasOrder = 25;
+
+struct FieldRefs {
+  Tillwright::Manager::Games::FieldManager* fieldManager = nullptr;
+  ObjectFactory* objectFactory = nullptr;
+  RecipeManager* recipeManager = nullptr;
+  General::ResourceCollectSpawner* spawner = nullptr;
+  engine::Canvas* flyerCanvas = nullptr;
+  engine::Camera* fieldCamera = nullptr;
+  engine::GameObject* levelParent = nullptr;
+};
+
+// Also points the game manager (when gameManagerObject carries one) and the input manager
+// (when there is one) at the field.
+FieldRefs BuildField(engine::Scene& scene, engine::GameObject* gameManagerObject);
+
+}  // namespace Field

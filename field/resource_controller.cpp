@@ -1,0 +1,124 @@
+#include "field/resource_controller.h"
+
+#include "core/bank_manager.h"
+#include "core/helpers.h"
+#include "engine/camera.h"
+#include "engine/error.h"
+#include "engine/log.h"
+#include "engine/scene.h"
+#include "engine/tween.h"
+#include "field/cell_controller.h"
+#include "field/field_collect_resource_controller.h"
+#include "field/field_manager.h"
+#include "field/grid_controller.h"
+#include "field/object_factory.h"
+#include "field/resource_collect_spawner.h"
+#include "presentation/effect_manager.h"
+#include "presentation/sound_manager.h"
+
+namespace Field {
+
+using Tillwright::Manager::Games::FieldManager;
+
+void ResourceController::Start() {
+  if (GridController* grid = CurrentGrid())
+    if (CellController* c = grid->GetClosestCell(transform().position())) CurrentCell = c;
+}
+
+void ResourceController::Init() {
+  FieldObjectController::Init();
+  if (!ResourceData || Level < 0 || Level >= static_cast<int>(ResourceData->BaseHealth.size()))
+    throw engine::Error("Resource " + gameObject()->name() + " has no health for level " + std::to_string(Level));
+  Health = ResourceData->BaseHealth[static_cast<size_t>(Level)];
+  Place(GetCurrentCell());
+  IsActive = true;
+  UpdateHealth(0);
+}
+
+void ResourceController::Harvest() {
+  if (auto* fm = FieldManager::Instance()) fm->OnHarvest(this);
+  AnimateDeath();
+}
+
+void ResourceController::AnimateDeath() { StartRoutine(DeathRoutine()); }
+
+void ResourceController::PoofAndShrink() {
+  if (auto* effects = EffectManager::Instance()) {
+    engine::GameObject* at = DestroyEffectPosition ? DestroyEffectPosition.Get() : gameObject();
+    effects->CreateEffect(EffectType::Poof, engine::Vec3{0.2f, 0.2f, 0.2f}, at);
+  }
+  if (engine::GameObject* folder = Folder.Get()) engine::tween::Scale(folder->transform(), 0.0f, 0.5f);
+}
+
+engine::Routine ResourceController::DeathRoutine() {
+  FieldObjectController::AnimateDeath();
+  co_await engine::Seconds{0.2f};
+  if (auto* sound = Tillwright::Core::SoundManager::Instance()) sound->PlaySound(Tillwright::Core::SoundTag::Field_Harvest);
+  PoofAndShrink();
+  co_await engine::Seconds{0.3f};
+  Drop();
+  co_await engine::Seconds{0.1f};
+  DestroyFieldObject();
+}
+
+std::optional<ResourceController::Payout> ResourceController::HarvestPayout() const {
+  if (FieldDroppableData || !ResourceData || Level < 0 ||
+      Level >= static_cast<int>(ResourceData->FieldGoalAmounts.size()))
+    return std::nullopt;
+  Field::FieldResourceType kind = FieldResourceType;
+  if (kind == Field::FieldResourceType::Stone || kind == Field::FieldResourceType::Wood) kind = Field::FieldResourceType::Coin;
+  return Payout{kind, Tillwright::Core::Helper::GetCurrencyForFieldResource(kind),
+                ResourceData->FieldGoalAmounts[static_cast<size_t>(Level)]};
+}
+
+void ResourceController::Drop() {
+  if (FieldDroppableData) {
+    // Skin tokens arrive with the droppables; until then the harvest leaves nothing.
+    engine::Log::Warning("Field: " + gameObject()->name() + " would drop a skin token");
+    return;
+  }
+  auto payout = HarvestPayout();
+  if (!payout) return;
+  FieldCollectResourceController* collectable = CreateFieldResourceObject();
+  if (!collectable) return;
+  collectable->Init(payout->icon, payout->reward, GetCurrentCell(), payout->kind);
+}
+
+void ResourceController::LevelEndHarvest() { StartRoutine(LevelEndRoutine()); }
+
+engine::Routine ResourceController::LevelEndRoutine() {
+  co_await engine::Seconds{0.2f};
+  if (auto* sound = Tillwright::Core::SoundManager::Instance()) sound->PlaySound(Tillwright::Core::SoundTag::Field_Harvest);
+  PoofAndShrink();
+  co_await engine::Seconds{0.3f};
+  BankSpace::CurrencyAmount suns{BankSpace::CurrencyType::Sun, Level};
+  if (auto* spawner = General::ResourceCollectSpawner::Instance())
+    spawner->SpawnCurrency(suns, spawner->WorldToCanvasPosition(transform().position()));
+  else if (auto* bank = BankSpace::BankManager::Instance())
+    bank->Add(suns);
+  co_await engine::Seconds{0.1f};
+  DestroyFieldObject();
+}
+
+// ---- Resource_LineBoost_Controller ---------------------------------------------------------
+
+void Resource_LineBoost_Controller::AnimateDeath() { StartRoutine(LineBoostRoutine()); }
+
+engine::Routine Resource_LineBoost_Controller::LineBoostRoutine() {
+  co_await engine::Seconds{0.2f};
+  PoofAndShrink();
+  Drop();
+  for (size_t i = 0; i < BoostResource.size(); ++i) {
+    co_await engine::Seconds{0.3f};
+    ResourceController* boosted = BoostResource[i].Get();
+    // One that is already dying (harvested meanwhile) must not die, and drop, twice; one that
+    // starts dying takes no more work, so no tick can harvest it again.
+    if (!boosted || !boosted->IsActive) continue;
+    boosted->IsActive = false;
+    boosted->AnimateDeath();
+  }
+  co_await engine::Seconds{0.3f};
+  DestroyFieldObject();
+}
+
+}  // namespace Field
