@@ -1,5 +1,7 @@
 #include "field/field_manager.h"
 
+#include "ui/ui_canvas_controller.h"
+
 #include "core/bank_manager.h"
 #include "core/game_manager.h"
 #include "engine/camera.h"
@@ -31,6 +33,7 @@ engine::Camera* FieldManager::FieldCamera() const { return fieldCamera.Get(); }
 void FieldManager::Init() {
   Hide();
   isLevelRunning_ = false;
+  _UICanvas = gameObject()->scene()->FindObjectOfType<Canvas::UICanvasController>(true);
   SetInitialized(true);
   if (GameManager::Instance()) StartRoutine(LevelStartRoutine());
 }
@@ -47,6 +50,7 @@ engine::Routine FieldManager::LevelStartRoutine() {
 
 void FieldManager::Show() {
   if (engine::Camera* cam = fieldCamera.Get()) cam->SetEnabled(true);
+  if (auto* hud = _UICanvas.Get()) hud->ShowFieldUI();
 }
 
 void FieldManager::Hide() {

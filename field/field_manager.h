@@ -28,6 +28,10 @@ struct BuiltLevel;
 struct LevelTemplate;
 }  // namespace Field
 
+namespace Tillwright::Manager::Canvas {
+class UICanvasController;
+}
+
 namespace Tillwright::Manager::Games {
 
 class FieldManager : public engine::Component, public ManagerBase, public IFieldWorld {
@@ -113,6 +117,7 @@ class FieldManager : public engine::Component, public ManagerBase, public IField
   engine::Routine LevelStartRoutine();
 
   static inline FieldManager* instance_ = nullptr;
+  engine::Ref<Canvas::UICanvasController> _UICanvas;
   bool isLevelRunning_ = false;
   bool levelRunning_ = false;
   int currentLevelID_ = -1;
