@@ -10,6 +10,7 @@
 #include "core/save_manager.h"
 #include "core/time_manager.h"
 #include "engine/scene.h"
+#include "field/field_scene.h"
 #include "engine/string_tables.h"
 #include "ui/input_scene.h"
 #include "ui/ui_shell.h"
@@ -49,6 +50,7 @@ void BuildGameScene(engine::Scene& scene, const GameOptions& options) {
 
   UI::UiShellSettings ui;
   UI::BuildUiShell(scene, root, ui);
+  Field::BuildField(scene, root);
 
   // Registered by the boot directly, in this order.
   engine::GameObject* services = scene.CreateObject("Analytics");

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/driver/field_commands.h"
 #include "app/driver/game_session.h"
 #include "app/driver/state_snapshot.h"
 #include "app/driver/ui_listing.h"
@@ -157,6 +158,19 @@ std::string HeadlessDriver::Execute(const std::string& raw) {
     if (cmd == "tap") {
       ExpectArgs(w, 2, 2, "tap X Y");
       I.Tap({static_cast<float>(Number(w, 1, cmd)), static_cast<float>(Number(w, 2, cmd))});
+      return I.Ok().dump();
+    }
+    if (cmd == "tap-cell") {
+      ExpectArgs(w, 2, 2, "tap-cell X Y");
+      TapCell(static_cast<int>(Number(w, 1, cmd)), static_cast<int>(Number(w, 2, cmd)),
+              [&](int n) { I.RunFrames(n); });
+      return I.Ok().dump();
+    }
+    if (cmd == "drag-cell") {
+      ExpectArgs(w, 4, 4, "drag-cell FX FY TX TY");
+      DragCell(static_cast<int>(Number(w, 1, cmd)), static_cast<int>(Number(w, 2, cmd)),
+               static_cast<int>(Number(w, 3, cmd)), static_cast<int>(Number(w, 4, cmd)),
+               [&](int n) { I.RunFrames(n); });
       return I.Ok().dump();
     }
     if (cmd == "click") {

@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "analytics/statistic_service.h"
+#include "app/driver/field_commands.h"
 #include "app/driver/game_session.h"
 #include "core/bank_manager.h"
 #include "core/enum_names.h"
@@ -52,6 +53,7 @@ std::string StateSnapshot(App::GameSession& session, const engine::Clock& clock)
   s["panels"] = ordered_json::array();
   if (auto* panels = Manager::Panel::PanelManager::Instance())
     for (const auto& address : panels->PanelAddresses()) s["panels"].push_back(address);
+  s["field"] = FieldState();
   return s.dump();
 }
 
