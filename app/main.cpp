@@ -1,13 +1,13 @@
+#include <cstdio>
 #include <fstream>
 #include <iostream>
 
 #include <CLI/CLI.hpp>
 
+#include "app/desktop/desktop.h"
 #include "app/driver/headless_driver.h"
 #include "core/version.h"
 #include "engine/log.h"
-
-int RunDesktop(const Tillwright::Driver::DriverOptions& options);
 
 int main(int argc, char** argv) {
   CLI::App app{"Tillwright Farm: a calm farm game of fields, workers and buildings."};
@@ -24,7 +24,30 @@ int main(int argc, char** argv) {
   app.add_option("--start-time", options.startTime,
                  "ISO 8601 UTC start of the headless virtual clock (default: now)");
   app.add_option("--content", options.contentDir, "The content folder");
+  Tillwright::Desktop::DesktopOptions desktop;
+  std::string size;
+  app.add_option("--screenshot", desktop.screenshotFile,
+                 "Draw the game off screen (no display needed), write this PNG and quit");
+  app.add_option("--frames", desktop.frames, "With --screenshot: frames of 1/60 s to play first (default 60)")
+      ->check(CLI::Range(0, 10000000));
+  app.add_option("--size", size, "Window or screenshot size WxH in pixels (default 540x960)")
+      ->check([](const std::string& v) {
+        int w = 0, h = 0;
+        char x = 0, extra = 0;
+        if (std::sscanf(v.c_str(), "%d%c%d%c", &w, &x, &h, &extra) != 3 || (x != 'x' && x != 'X') || w < 16 ||
+            h < 16 || w > 8192 || h > 8192)
+          return std::string("expected WxH, from 16x16 to 8192x8192, e.g. 540x960");
+        return std::string();
+      });
   CLI11_PARSE(app, argc, argv);
+  if (!size.empty()) std::sscanf(size.c_str(), "%d%*c%d", &desktop.width, &desktop.height);
+  desktop.game = options;
+
+  // The headless `screenshot FILE` command draws through the desktop renderer.
+  Tillwright::Desktop::InstallScreenshotHook();
+  struct HookGuard {
+    ~HookGuard() { Tillwright::Desktop::RemoveScreenshotHook(); }
+  } hookGuard;
 
   try {
     if (headless) {
@@ -35,7 +58,8 @@ int main(int argc, char** argv) {
       }
       return driver.Run(std::cin, std::cout);
     }
-    return RunDesktop(options);
+    if (!desktop.screenshotFile.empty()) return Tillwright::Desktop::RunScreenshot(desktop);
+    return Tillwright::Desktop::RunDesktop(desktop);
   } catch (const std::exception& e) {
     std::cerr << "tillwright-farm: " << e.what() << "\n";
     return 1;

@@ -1,29 +1,466 @@
+#include "app/desktop/desktop.h"
+
 #include <SDL.h>
+#include <SDL_ttf.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <iostream>
+#include <memory>
+#include <vector>
 
-#include "app/driver/headless_driver.h"
+#include "app/desktop/audio_output.h"
+#include "app/desktop/frame_renderer.h"
+#include "app/desktop/png_writer.h"
+#include "app/driver/game_session.h"
+#include "app/driver/screenshot_hook.h"
+#include "engine/camera.h"
+#include "engine/clock.h"
+#include "engine/log.h"
+#include "engine/pointer.h"
+#include "engine/runtime.h"
 
-int RunDesktop(const Tillwright::Driver::DriverOptions& options) {
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    std::cerr << "tillwright-farm: cannot open a window: " << SDL_GetError() << "\n";
+namespace Tillwright::Desktop {
+
+namespace {
+
+constexpr float kFixedFrame = 1.0f / 60.0f;
+constexpr float kMaxFrame = 0.1f;  // a stall (a dragged window, a breakpoint) is not a leap
+constexpr double kActiveFrameSeconds = 1.0 / 60.0;
+// Left alone, the calm scene needs fewer frames: at most 30 a second, and as few as 15 when
+// frames are costly (a software renderer, a big window), so an idle window keeps to about a
+// tenth of a core.
+constexpr double kIdleAfterSeconds = 3.0;
+constexpr double kIdleCpuShare = 0.10;
+constexpr double kIdleFastestFrame = 1.0 / 30.0;
+constexpr double kIdleSlowestFrame = 1.0 / 15.0;
+
+App::GameOptions GameOptionsOf(const Driver::DriverOptions& o) {
+  App::GameOptions g;
+  g.dataDir = o.dataDir;
+  g.contentDir = o.contentDir;
+  g.language = o.language;
+  g.seed = o.seed;
+  return g;
+}
+
+engine::UtcTime StartTime(const Driver::DriverOptions& o) {
+  if (!o.startTime.empty()) {
+    auto parsed = engine::ParseIso8601(o.startTime);
+    if (!parsed) throw std::invalid_argument("--start-time: not an ISO 8601 time: " + o.startTime);
+    return *parsed;
+  }
+  return std::chrono::time_point_cast<std::chrono::milliseconds>(std::chrono::system_clock::now());
+}
+
+// The largest 9:16 rectangle centred in the output.
+SDL_Rect Letterbox(int w, int h) {
+  const double aspect = engine::Screen::kReferenceWidth / engine::Screen::kReferenceHeight;
+  int vw = w, vh = static_cast<int>(std::lround(w / aspect));
+  if (vh > h) {
+    vh = h;
+    vw = static_cast<int>(std::lround(h * aspect));
+  }
+  vw = std::max(vw, 1);
+  vh = std::max(vh, 1);
+  return {(w - vw) / 2, (h - vh) / 2, vw, vh};
+}
+
+// The software renderer's target, written as an RGB PNG.
+bool SaveSurface(SDL_Surface* surface, const std::string& file, std::string* error) {
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
+  if (!rgba) {
+    if (error) *error = std::string("cannot read the picture: ") + SDL_GetError();
+    return false;
+  }
+  std::vector<uint8_t> rgb(static_cast<size_t>(rgba->w) * rgba->h * 3);
+  SDL_LockSurface(rgba);
+  for (int y = 0; y < rgba->h; ++y) {
+    const uint8_t* row = static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch;
+    for (int x = 0; x < rgba->w; ++x)
+      for (int k = 0; k < 3; ++k) rgb[(static_cast<size_t>(y) * rgba->w + x) * 3 + k] = row[x * 4 + k];
+  }
+  SDL_UnlockSurface(rgba);
+  bool ok = WritePng(file, rgba->w, rgba->h, 3, rgb.data(), rgba->w * 3, error);
+  SDL_FreeSurface(rgba);
+  return ok;
+}
+
+// An off-screen software canvas of one size, with the renderer's caches.
+class OffscreenCanvas {
+ public:
+  OffscreenCanvas(int w, int h) : width_(w), height_(h) {
+    surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    if (surface_) renderer_ = SDL_CreateSoftwareRenderer(surface_);
+    if (renderer_) frame_ = std::make_unique<FrameRenderer>(renderer_);
+  }
+  ~OffscreenCanvas() {
+    frame_.reset();
+    if (renderer_) SDL_DestroyRenderer(renderer_);
+    if (surface_) SDL_FreeSurface(surface_);
+  }
+  OffscreenCanvas(const OffscreenCanvas&) = delete;
+  OffscreenCanvas& operator=(const OffscreenCanvas&) = delete;
+
+  bool Ok() const { return frame_ != nullptr; }
+  int width() const { return width_; }
+  int height() const { return height_; }
+
+  bool Shoot(engine::Runtime& runtime, const std::string& file, std::string* error) {
+    frame_->Draw(runtime, {0, 0, width_, height_});
+    SDL_RenderFlush(renderer_);
+    return SaveSurface(surface_, file, error);
+  }
+
+ private:
+  int width_, height_;
+  SDL_Surface* surface_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  std::unique_ptr<FrameRenderer> frame_;
+};
+
+// Screenshots need no display: the dummy video driver and the software renderer.
+bool StartOffscreenSdl(std::string* error) {
+  SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
+  if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+    if (error) *error = std::string("cannot start SDL: ") + SDL_GetError();
+    return false;
+  }
+  if (!TTF_WasInit() && TTF_Init() != 0) engine::Log::Error(std::string("SDL2_ttf: ") + TTF_GetError());
+  return true;
+}
+
+void StopSdl() {
+  if (TTF_WasInit()) TTF_Quit();
+  SDL_Quit();
+}
+
+// What the headless `screenshot FILE` command draws with; made on first use.
+struct HookState {
+  bool started = false;
+  std::unique_ptr<OffscreenCanvas> canvas;
+
+  ~HookState() {
+    canvas.reset();
+    if (started) StopSdl();
+  }
+
+  bool Shoot(const std::string& file, std::string* error) {
+    engine::Runtime* runtime = engine::Runtime::CurrentOrNull();
+    if (!runtime) {
+      if (error) *error = "no game is running";
+      return false;
+    }
+    if (!started) {
+      if (!StartOffscreenSdl(error)) return false;
+      started = true;
+    }
+    int w = static_cast<int>(std::lround(engine::Screen::width()));
+    int h = static_cast<int>(std::lround(engine::Screen::height()));
+    if (!canvas || canvas->width() != w || canvas->height() != h) {
+      canvas.reset();
+      canvas = std::make_unique<OffscreenCanvas>(w, h);
+    }
+    if (!canvas->Ok()) {
+      if (error) *error = std::string("cannot make an off-screen picture: ") + SDL_GetError();
+      canvas.reset();
+      return false;
+    }
+    return canvas->Shoot(*runtime, file, error);
+  }
+};
+
+// An OpenGL renderer whose "GPU" is Mesa's CPU rasteriser (no graphics card, a virtual display).
+bool IsEmulatedGpu(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name || std::strncmp(info.name, "opengl", 6) != 0)
+    return false;
+  using GetString = const unsigned char* (*)(unsigned);
+  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  if (!getString) return false;
+  const unsigned char* name = getString(0x1F01);  // GL_RENDERER
+  if (!name) return false;
+  std::string s(reinterpret_cast<const char*>(name));
+  for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast", "SwiftShader"})
+    if (s.find(soft) != std::string::npos) return true;
+  return false;
+}
+
+// The window's pointer: the left mouse button, or the first finger down.
+class PointerInput {
+ public:
+  void SetView(SDL_Rect view, float pixelsPerPoint) {
+    view_ = view;
+    scale_ = pixelsPerPoint;
+  }
+  // Window points to view pixels.
+  engine::Vec2 ToView(float x, float y) const {
+    return {x * scale_ - static_cast<float>(view_.x), y * scale_ - static_cast<float>(view_.y)};
+  }
+  bool Inside(engine::Vec2 p) const { return p.x >= 0 && p.y >= 0 && p.x < view_.w && p.y < view_.h; }
+  engine::Vec2 Clamp(engine::Vec2 p) const {
+    return {std::clamp(p.x, 0.0f, static_cast<float>(view_.w - 1)), std::clamp(p.y, 0.0f, static_cast<float>(view_.h - 1))};
+  }
+
+  void Handle(const SDL_Event& e, int windowW, int windowH) {
+    auto& pointer = engine::Pointer::Current();
+    switch (e.type) {
+      case SDL_MOUSEBUTTONDOWN:
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || finger_) break;
+        if (auto p = ToView(static_cast<float>(e.button.x), static_cast<float>(e.button.y)); Inside(p)) {
+          FlushMove(pointer);
+          pointer.QueuePress(p);
+          mouseHeld_ = true;
+        }
+        break;
+      case SDL_MOUSEBUTTONUP:
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !mouseHeld_) break;
+        FlushMove(pointer);
+        pointer.QueueRelease(Clamp(ToView(static_cast<float>(e.button.x), static_cast<float>(e.button.y))));
+        mouseHeld_ = false;
+        break;
+      case SDL_MOUSEMOTION:
+        if (e.motion.which == SDL_TOUCH_MOUSEID || finger_) break;
+        pendingMove_ = Clamp(ToView(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+        hasMove_ = true;
+        break;
+      case SDL_MOUSEWHEEL:
+        if (e.wheel.which != SDL_TOUCH_MOUSEID) pointer.QueueScroll(e.wheel.preciseY);
+        break;
+      case SDL_FINGERDOWN:
+        if (finger_ || mouseHeld_) break;
+        if (auto p = ToView(e.tfinger.x * windowW, e.tfinger.y * windowH); Inside(p)) {
+          finger_ = true;
+          fingerId_ = e.tfinger.fingerId;
+          FlushMove(pointer);
+          pointer.QueuePress(p);
+        }
+        break;
+      case SDL_FINGERMOTION:
+        if (finger_ && e.tfinger.fingerId == fingerId_) {
+          pendingMove_ = Clamp(ToView(e.tfinger.x * windowW, e.tfinger.y * windowH));
+          hasMove_ = true;
+        }
+        break;
+      case SDL_FINGERUP:
+        if (finger_ && e.tfinger.fingerId == fingerId_) {
+          FlushMove(pointer);
+          pointer.QueueRelease(Clamp(ToView(e.tfinger.x * windowW, e.tfinger.y * windowH)));
+          finger_ = false;
+        }
+        break;
+      default:
+        break;
+    }
+  }
+  // Many motion events in one frame become one move.
+  void EndOfEvents() { FlushMove(engine::Pointer::Current()); }
+  // Letting go when the window goes away, so nothing stays held.
+  void Cancel() {
+    if (mouseHeld_ || finger_) engine::Pointer::Current().QueueRelease();
+    mouseHeld_ = finger_ = false;
+    hasMove_ = false;
+  }
+
+ private:
+  void FlushMove(engine::Pointer& pointer) {
+    if (hasMove_) pointer.QueueMove(pendingMove_);
+    hasMove_ = false;
+  }
+  SDL_Rect view_{0, 0, 1, 1};
+  float scale_ = 1;
+  bool mouseHeld_ = false;
+  bool finger_ = false;
+  SDL_FingerID fingerId_ = 0;
+  bool hasMove_ = false;
+  engine::Vec2 pendingMove_{};
+};
+
+}  // namespace
+
+int RunScreenshot(const DesktopOptions& options) {
+  if (options.width < 16 || options.height < 16 || options.width > 8192 || options.height > 8192) {
+    std::cerr << "tillwright-farm: --size must be between 16x16 and 8192x8192\n";
     return 1;
   }
-  SDL_Window* window = SDL_CreateWindow("Tillwright Farm", SDL_WINDOWPOS_CENTERED,
-                                        SDL_WINDOWPOS_CENTERED, 540, 960, SDL_WINDOW_RESIZABLE);
-  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
-  bool running = true;
-  while (running) {
-    SDL_Event e;
-    while (SDL_PollEvent(&e))
-      if (e.type == SDL_QUIT) running = false;
-    SDL_SetRenderDrawColor(renderer, 120, 180, 90, 255);
-    SDL_RenderClear(renderer);
-    SDL_RenderPresent(renderer);
-    SDL_Delay(16);
+  std::string error;
+  if (!StartOffscreenSdl(&error)) {
+    std::cerr << "tillwright-farm: " << error << "\n";
+    return 1;
+  }
+  int code = 0;
+  {
+    auto clock = std::make_shared<engine::VirtualClock>(StartTime(options.game));
+    App::GameSession session(GameOptionsOf(options.game), clock);
+    engine::Screen::SetSize(static_cast<float>(options.width), static_cast<float>(options.height));
+    for (int i = 0; i < options.frames && !session.Runtime().QuitRequested(); ++i) {
+      clock->Advance(kFixedFrame);
+      session.Tick(kFixedFrame);
+    }
+    OffscreenCanvas canvas(options.width, options.height);
+    if (!canvas.Ok()) {
+      std::cerr << "tillwright-farm: cannot make an off-screen picture: " << SDL_GetError() << "\n";
+      code = 1;
+    } else if (!canvas.Shoot(session.Runtime(), options.screenshotFile, &error)) {
+      std::cerr << "tillwright-farm: " << error << "\n";
+      code = 1;
+    }
+    session.Quit();
+  }
+  StopSdl();
+  return code;
+}
+
+int RunDesktop(const DesktopOptions& options) {
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    std::cerr << "tillwright-farm: cannot open a window: " << SDL_GetError()
+              << " (without a display, use --headless or --screenshot FILE)\n";
+    return 1;
+  }
+  if (TTF_Init() != 0) engine::Log::Error(std::string("SDL2_ttf: ") + TTF_GetError());
+  SDL_Window* window = SDL_CreateWindow("Tillwright Farm", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                        options.width, options.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!window) {
+    std::cerr << "tillwright-farm: cannot open a window: " << SDL_GetError() << "\n";
+    StopSdl();
+    return 1;
+  }
+  SDL_SetWindowMinimumSize(window, 180, 320);
+  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  if (renderer && IsEmulatedGpu(renderer) && !SDL_getenv("SDL_RENDER_DRIVER")) {
+    // OpenGL drawn by the CPU costs far more than SDL's own software renderer presenting
+    // straight to the window.
+    SDL_DestroyRenderer(renderer);
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    renderer = nullptr;
+  }
+  if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  if (!renderer) {
+    std::cerr << "tillwright-farm: cannot draw in the window: " << SDL_GetError() << "\n";
+    SDL_DestroyWindow(window);
+    StopSdl();
+    return 1;
+  }
+
+  AudioOutput audio;
+  audio.Open();  // before the game boots: its sounds are made for this device
+  {
+    App::GameSession session(GameOptionsOf(options.game), std::make_shared<engine::SystemClock>());
+    FrameRenderer frame(renderer);
+    PointerInput input;
+    SDL_Rect view{0, 0, options.width, options.height};
+    auto layout = [&] {
+      int ww = 1, wh = 1, ow = 1, oh = 1;
+      SDL_GetWindowSize(window, &ww, &wh);
+      if (SDL_GetRendererOutputSize(renderer, &ow, &oh) != 0) ow = ww, oh = wh;
+      view = Letterbox(ow, oh);
+      input.SetView(view, ww > 0 ? static_cast<float>(ow) / ww : 1.0f);
+      engine::Screen::SetSize(static_cast<float>(view.w), static_cast<float>(view.h));
+    };
+    layout();
+
+    bool running = true, minimized = false, focused = true, paused = false;
+    bool redraw = false;
+    const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+    Uint64 last = SDL_GetPerformanceCounter();
+    Uint64 lastInput = last;
+    double workSeconds = 0;  // a running average of one frame's own cost
+    auto updatePause = [&] {
+      bool now = minimized || !focused;
+      if (now == paused) return;
+      paused = now;
+      engine::Log::Debug(paused ? "Window: paused (minimised or in the background)" : "Window: resumed");
+      if (paused) input.Cancel();
+      session.Runtime().SetPaused(paused);
+      audio.SetPaused(paused);
+      last = SDL_GetPerformanceCounter();
+    };
+    auto handle = [&](const SDL_Event& e) {
+      if (e.type == SDL_QUIT) {
+        running = false;
+      } else if (e.type == SDL_WINDOWEVENT) {
+        switch (e.window.event) {
+          case SDL_WINDOWEVENT_SIZE_CHANGED: layout(); redraw = true; break;
+          // Not HIDDEN/SHOWN: some window systems send them while the window first maps.
+          case SDL_WINDOWEVENT_MINIMIZED: minimized = true; break;
+          case SDL_WINDOWEVENT_RESTORED:
+          case SDL_WINDOWEVENT_MAXIMIZED: minimized = false; redraw = true; break;
+          case SDL_WINDOWEVENT_SHOWN: redraw = true; break;
+          case SDL_WINDOWEVENT_FOCUS_LOST: focused = false; break;
+          case SDL_WINDOWEVENT_FOCUS_GAINED: focused = true; break;
+          case SDL_WINDOWEVENT_EXPOSED: redraw = true; break;
+          default: break;
+        }
+        updatePause();
+      } else if (e.type == SDL_APP_WILLENTERBACKGROUND || e.type == SDL_APP_DIDENTERFOREGROUND) {
+        minimized = e.type == SDL_APP_WILLENTERBACKGROUND;
+        updatePause();
+      } else if (!paused) {
+        lastInput = SDL_GetPerformanceCounter();
+        int ww = 1, wh = 1;
+        SDL_GetWindowSize(window, &ww, &wh);
+        input.Handle(e, ww, wh);
+      }
+    };
+
+    while (running) {
+      Uint64 frameStart = SDL_GetPerformanceCounter();
+      SDL_Event e;
+      if (paused) {
+        // Nothing runs in the background: sleep until the window says something.
+        if (SDL_WaitEventTimeout(&e, 250)) handle(e);
+      }
+      while (running && SDL_PollEvent(&e)) handle(e);
+      if (!running) break;
+      if (paused) {
+        if (redraw && !minimized) {
+          frame.Draw(session.Runtime(), view);
+          SDL_RenderPresent(renderer);
+          redraw = false;
+        }
+        continue;
+      }
+      input.EndOfEvents();
+      Uint64 now = SDL_GetPerformanceCounter();
+      float dt = static_cast<float>(std::clamp((now - last) / frequency, 0.0, static_cast<double>(kMaxFrame)));
+      last = now;
+      session.Tick(dt);
+      if (session.Runtime().QuitRequested()) break;
+      frame.Draw(session.Runtime(), view);
+      Uint64 drawn = SDL_GetPerformanceCounter();  // presenting may wait for vsync: not work
+      SDL_RenderPresent(renderer);
+      redraw = false;
+      // Vsync paces the loop where it works; the delay caps it at 60 frames a second elsewhere.
+      Uint64 end = SDL_GetPerformanceCounter();
+      double spent = (end - frameStart) / frequency;
+      workSeconds = workSeconds * 0.9 + (drawn - frameStart) / frequency * 0.1;
+      double target = kActiveFrameSeconds;
+      if ((end - lastInput) / frequency > kIdleAfterSeconds)
+        target = std::clamp(workSeconds / kIdleCpuShare, kIdleFastestFrame, kIdleSlowestFrame);
+      if (spent < target) SDL_Delay(static_cast<Uint32>((target - spent) * 1000.0));
+    }
+    session.Quit();  // the save store saves
+    audio.Close();
   }
   SDL_DestroyRenderer(renderer);
   SDL_DestroyWindow(window);
-  SDL_Quit();
+  StopSdl();
   return 0;
 }
+
+void InstallScreenshotHook() {
+  auto state = std::make_shared<HookState>();
+  Driver::ScreenshotHook() = [state](const std::string& file, std::string* error) {
+    return state->Shoot(file, error);
+  };
+}
+
+void RemoveScreenshotHook() { Driver::ScreenshotHook() = nullptr; }
+
+}  // namespace Tillwright::Desktop

@@ -1,0 +1,69 @@
+#include "app/desktop/frame_renderer.h"
+
+#include <cstring>
+
+#include "app/desktop/geometry.h"
+#include "app/desktop/icon_cache.h"
+#include "app/desktop/shape_textures.h"
+#include "app/desktop/text_renderer.h"
+#include "app/desktop/ui_renderer.h"
+#include "app/desktop/world_renderer.h"
+#include "engine/content.h"
+#include "engine/log.h"
+#include "engine/runtime.h"
+#include "presentation/sprite_manager.h"
+
+namespace Tillwright::Desktop {
+
+FrameRenderer::FrameRenderer(SDL_Renderer* renderer) : renderer_(renderer) {
+  looks_ = engine::LookLibrary::LoadContent(engine::Content::Root());
+  for (auto& e : looks_.Errors()) engine::Log::Error("Looks: " + e);
+
+  std::shared_ptr<const Manager::SpriteSheet> atlas;
+  try {
+    atlas = Manager::SpriteSheet::LoadContent();
+  } catch (const std::exception& e) {
+    engine::Log::Error(std::string("Icons: ") + e.what());
+  }
+  // Renderers that stretch textures pixel by pixel get icons made at the exact size drawn.
+  SDL_RendererInfo info{};
+  bool software = SDL_GetRendererInfo(renderer, &info) == 0 && info.name && std::strcmp(info.name, "software") == 0;
+  icons_ = std::make_unique<IconCache>(renderer, atlas, software);
+  icons_->Warm(64);
+  text_ = std::make_unique<TextRenderer>(renderer, *icons_);
+  if (!text_->Ready()) engine::Log::Error("tillwright-farm: texts are not drawn: " + text_->Problem());
+  shapes_ = std::make_unique<ShapeTextures>(renderer);
+  world_ = std::make_unique<WorldRenderer>(looks_, *icons_, *shapes_);
+  ui_ = std::make_unique<UiRenderer>(*icons_, *text_, *shapes_);
+}
+
+FrameRenderer::~FrameRenderer() = default;
+
+void FrameRenderer::Draw(engine::Runtime& runtime, SDL_Rect view) {
+  SDL_RenderSetViewport(renderer_, nullptr);
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  int outW = 0, outH = 0;
+  SDL_GetRendererOutputSize(renderer_, &outW, &outH);
+  if (view.x > 0 || view.y > 0 || view.w < outW || view.h < outH) {
+    SDL_SetRenderDrawColor(renderer_, 38, 46, 30, 255);  // the letterbox bars
+    SDL_RenderClear(renderer_);
+  }
+  SDL_RenderSetViewport(renderer_, &view);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  {
+    GeometryBatch batch(renderer_);
+    SDL_FPoint size{static_cast<float>(view.w), static_cast<float>(view.h)};
+    if (engine::Camera* camera = WorldRenderer::PickCamera()) {
+      world_->Draw(batch, runtime.GetScene(), *camera, size);
+    } else {
+      // No world yet (the start screen): a calm meadow green.
+      shapes_->VerticalGradient(batch, {0, 0, size.x, size.y}, SDL_Color{156, 203, 91, 255}, SDL_Color{106, 156, 67, 255});
+    }
+    ui_->Draw(batch);
+  }
+  icons_->EndFrame();
+  text_->EndFrame();
+  SDL_RenderSetViewport(renderer_, nullptr);
+}
+
+}  // namespace Tillwright::Desktop

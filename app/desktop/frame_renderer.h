@@ -1,0 +1,43 @@
+#pragma once
+// One frame of the game into an SDL renderer: the world through its camera, then the UI.
+// Owns the looks, the icon and text caches of that renderer.
+#include <SDL.h>
+
+#include <memory>
+
+#include "engine/model.h"
+
+namespace engine {
+class Runtime;
+}
+
+namespace Tillwright::Desktop {
+
+class IconCache;
+class ShapeTextures;
+class TextRenderer;
+class UiRenderer;
+class WorldRenderer;
+
+class FrameRenderer {
+ public:
+  explicit FrameRenderer(SDL_Renderer* renderer);
+  ~FrameRenderer();
+  FrameRenderer(const FrameRenderer&) = delete;
+  FrameRenderer& operator=(const FrameRenderer&) = delete;
+
+  // Draws the runtime's scene into `view` (pixels of the render target, the letterboxed 9:16
+  // area); the Runtime's Screen size must be the view's size. Does not present.
+  void Draw(engine::Runtime& runtime, SDL_Rect view);
+
+ private:
+  SDL_Renderer* renderer_;
+  engine::LookLibrary looks_;
+  std::unique_ptr<IconCache> icons_;
+  std::unique_ptr<ShapeTextures> shapes_;
+  std::unique_ptr<TextRenderer> text_;
+  std::unique_ptr<WorldRenderer> world_;
+  std::unique_ptr<UiRenderer> ui_;
+};
+
+}  // namespace Tillwright::Desktop

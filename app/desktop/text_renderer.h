@@ -1,0 +1,69 @@
+#pragma once
+// UI text through SDL2_ttf (DejaVu Sans and Sans Bold): rich-text runs with colours, bold and
+// inline icons, wrapped and aligned in the widget's rectangle. Each distinct text is rendered
+// once into a texture and kept while it is drawn.
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <list>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/math.h"
+
+namespace engine {
+class Text;
+}
+
+namespace Tillwright::Desktop {
+
+class GeometryBatch;
+class IconCache;
+
+class TextRenderer {
+ public:
+  TextRenderer(SDL_Renderer* renderer, IconCache& icons);
+  ~TextRenderer();
+  TextRenderer(const TextRenderer&) = delete;
+  TextRenderer& operator=(const TextRenderer&) = delete;
+
+  // False when no font could be opened; Problem() says why (texts are then not drawn).
+  bool Ready() const { return !regular_.empty(); }
+  const std::string& Problem() const { return problem_; }
+
+  // Lays the text out in a box of `layoutSize` pixels (its rectangle before any scaling) with
+  // `pixelsPerUnit` screen pixels per canvas unit, and draws that box mapped onto `screen`
+  // (the rectangle as drawn, scaled by tweens or a pressed button). `shade` darkens the colours.
+  void Draw(GeometryBatch& batch, const engine::Text& text, SDL_FRect screen, SDL_FPoint layoutSize,
+            float pixelsPerUnit, float alpha, float shade);
+  void EndFrame();
+
+ private:
+  struct Entry {
+    SDL_Texture* texture = nullptr;
+    int width = 0, height = 0;
+    long long lastUsed = 0;
+  };
+  struct Token;
+  struct Line;
+  TTF_Font* Font(bool bold, int pixels);
+  bool Layout(const engine::Text& text, int pixels, float maxWidth, float shade, std::vector<Line>& lines,
+              int& width, int& height);
+  Entry* Render(const engine::Text& text, SDL_FPoint layoutSize, float pixelsPerUnit, float shade);
+
+  SDL_Renderer* renderer_;
+  IconCache& icons_;
+  std::vector<unsigned char> regular_, bold_;  // font files, kept for the fonts opened on them
+  std::string problem_;
+  struct FontSlot {
+    TTF_Font* font;
+    long long lastUsed;
+  };
+  std::map<std::pair<bool, int>, FontSlot> fonts_;
+  std::unordered_map<std::string, Entry> cache_;
+  long long frame_ = 0;
+};
+
+}  // namespace Tillwright::Desktop

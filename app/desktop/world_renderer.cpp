@@ -1,0 +1,480 @@
+#include "app/desktop/world_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/desktop/geometry.h"
+#include "app/desktop/icon_cache.h"
+#include "app/desktop/shape_textures.h"
+#include "engine/effect.h"
+#include "engine/log.h"
+#include "engine/scene.h"
+#include "engine/time.h"
+#include "ui/input_manager.h"
+
+namespace Tillwright::Desktop {
+
+using engine::Color;
+using engine::Lerp;
+using engine::Vec3;
+
+namespace {
+
+constexpr float kPi = 3.14159265358979f;
+// Towards the sun: up, a little to the left and towards the viewer.
+const Vec3 kLight = Vec3{-0.45f, 1.0f, -0.55f}.Normalized();
+
+// Rotation and scale as columns, so a whole part maps in one step.
+struct Affine {
+  Vec3 cx{1, 0, 0}, cy{0, 1, 0}, cz{0, 0, 1};
+  Vec3 t{};
+  Vec3 Apply(Vec3 v) const { return cx * v.x + cy * v.y + cz * v.z + t; }
+  Vec3 Linear(Vec3 v) const { return cx * v.x + cy * v.y + cz * v.z; }
+  static Affine From(engine::Quat q, Vec3 scale, Vec3 translation) {
+    Affine a;
+    a.cx = q.Rotate({scale.x, 0, 0});
+    a.cy = q.Rotate({0, scale.y, 0});
+    a.cz = q.Rotate({0, 0, scale.z});
+    a.t = translation;
+    return a;
+  }
+  // this after inner
+  Affine operator*(const Affine& inner) const {
+    Affine a;
+    a.cx = Linear(inner.cx);
+    a.cy = Linear(inner.cy);
+    a.cz = Linear(inner.cz);
+    a.t = Apply(inner.t);
+    return a;
+  }
+};
+
+uint32_t Hash(uint32_t x) {
+  x ^= x >> 16;
+  x *= 0x7feb352dU;
+  x ^= x >> 15;
+  x *= 0x846ca68bU;
+  x ^= x >> 16;
+  return x;
+}
+
+// 0..1 from a seed and a slot.
+float Random01(uint32_t seed, uint32_t i, uint32_t salt) {
+  return (Hash(seed * 9781u + i * 6271u + salt * 1013u + 0x9e3779b9u) & 0xffffff) / 16777215.0f;
+}
+
+Color Lit(Color c, Vec3 normal) {
+  float d = std::max(0.0f, Vec3::Dot(normal, kLight));
+  float k = 0.6f + 0.4f * d;
+  // A touch warmer where the sun falls, cooler in the shade.
+  return {c.r * k * (1 + 0.04f * d), c.g * k, c.b * k * (1 - 0.05f * d + 0.03f), c.a};
+}
+
+// The part of a view-space triangle in front of the near plane: 0, 3 or 4 corners.
+int ClipNear(Vec3 a, Vec3 b, Vec3 c, float near, Vec3 out[4]) {
+  const Vec3 in[3] = {a, b, c};
+  int n = 0;
+  for (int i = 0; i < 3; ++i) {
+    const Vec3& p = in[i];
+    const Vec3& q = in[(i + 1) % 3];
+    bool pin = p.z >= near, qin = q.z >= near;
+    if (pin) out[n++] = p;
+    if (pin != qin) out[n++] = Vec3::Lerp(p, q, (near - p.z) / (q.z - p.z));
+  }
+  return n;
+}
+
+// Keeps a convex screen polygon within a band around the view: rasterisers work in fixed
+// point and go wrong on the far-away corners of a big ground piece seen up close.
+void ClipToGuardBand(Outline& poly, engine::Vec2 screen) {
+  const float x0 = -screen.x, x1 = 2 * screen.x, y0 = -screen.y, y1 = 2 * screen.y;
+  bool inside = true;
+  for (auto& p : poly) inside = inside && p.x >= x0 && p.x <= x1 && p.y >= y0 && p.y <= y1;
+  if (inside) return;
+  auto clip = [&](auto distance) {  // keeps distance(p) >= 0
+    Outline out;
+    for (size_t i = 0, n = poly.size(); i < n; ++i) {
+      SDL_FPoint p = poly[i], q = poly[(i + 1) % n];
+      float dp = distance(p), dq = distance(q);
+      if (dp >= 0) out.push_back(p);
+      if ((dp >= 0) != (dq >= 0)) {
+        float t = dp / (dp - dq);
+        out.push_back({p.x + (q.x - p.x) * t, p.y + (q.y - p.y) * t});
+      }
+    }
+    poly.swap(out);
+  };
+  clip([&](SDL_FPoint p) { return p.x - x0; });
+  clip([&](SDL_FPoint p) { return x1 - p.x; });
+  clip([&](SDL_FPoint p) { return p.y - y0; });
+  clip([&](SDL_FPoint p) { return y1 - p.y; });
+}
+
+SDL_FPoint Screen(const engine::CameraProjection& p, Vec3 view) {
+  Vec3 s = p.ViewportToScreen(p.ViewToViewport(view));
+  return {s.x, s.y};
+}
+
+}  // namespace
+
+engine::Camera* WorldRenderer::PickCamera() {
+  if (auto* input = Tillwright::Manager::InputManager::Instance())
+    if (engine::Camera* active = input->ActiveCamera(); active && active->isActiveAndEnabled()) return active;
+  if (engine::Camera* main = engine::Camera::main(); main && main->isActiveAndEnabled()) return main;
+  auto all = engine::Camera::allCameras();
+  return all.empty() ? nullptr : all.front();
+}
+
+const std::vector<engine::MeshTriangle>& WorldRenderer::Mesh(engine::ModelShape shape, int segments) {
+  auto key = std::make_pair(static_cast<int>(shape), segments);
+  auto it = meshes_.find(key);
+  if (it == meshes_.end()) it = meshes_.emplace(key, engine::BuildShapeMesh(shape, segments)).first;
+  return it->second;
+}
+
+WorldRenderer::~WorldRenderer() {
+  if (layer_) SDL_DestroyTexture(layer_);
+}
+
+const engine::Look* WorldRenderer::LookOf(const engine::Model& model) {
+  if (model.look.empty()) return nullptr;
+  if (const engine::Look* look = looks_.Find(model.look)) return look;
+  if (warned_.insert(model.look).second) engine::Log::Warning("World look not found, drawn as a marker: " + model.look);
+  static const engine::Look kMissing = [] {
+    engine::Look l;
+    engine::ModelPart p;
+    p.shape = engine::ModelShape::Box;
+    p.color = Color{1, 0, 1, 1};
+    p.size = {0.3f, 0.3f, 0.3f};
+    p.offset = {0, 0.15f, 0};
+    l.parts.push_back(p);
+    return l;
+  }();
+  return &kMissing;
+}
+
+void WorldRenderer::AddModel(DrawList& list, const engine::Model& model, const engine::Look* look,
+                             const engine::CameraProjection& proj) {
+  const engine::Transform& tr = model.transform();
+  const double time = engine::Time::time + model.animationOffset;
+  Affine world = Affine::From(tr.rotation(), tr.lossyScale(), tr.position());
+  Affine lookXf;
+  bool ground = look && look->ground;
+  if (look) {
+    engine::ModelPose pose = engine::EvaluateAnimation(look->animation, time);
+    lookXf = Affine::From(pose.rotation, look->scale * pose.scale, pose.offset);
+    if (look->shadow > 0 && model.castShadow) {
+      Vec3 s = tr.lossyScale();
+      float r = look->shadow * std::max(std::abs(s.x), std::abs(s.z)) * look->scale.x;
+      list.shadows.push_back({tr.position() + Vec3{0, 0.01f, 0}, r, model.tint.a});
+    }
+  }
+  const Affine toWorld = world * lookXf;
+
+  auto addPart = [&](const engine::ModelPart& part, bool fromCode) {
+    Color base = fromCode ? looks_.PartColor(part) : part.color;
+    Color tint = model.tint;
+    base = {base.r * tint.r, base.g * tint.g, base.b * tint.b, base.a * tint.a};
+    if (base.a <= 0.002f) return;
+    engine::ModelPose pose = engine::EvaluateAnimation(part.animation, time);
+    Vec3 center = part.offset + pose.offset;
+    Affine partXf = Affine::From(engine::Quat::FromEuler(part.rotation) * pose.rotation, part.size * pose.scale, center);
+    Affine full = toWorld * partXf;
+    Vec3 centerView = proj.WorldToView(full.t);
+    if (centerView.z < proj.nearClip || centerView.z > proj.farClip) return;
+
+    PartDraw draw;
+    draw.depth = centerView.z;
+    draw.pass = ground ? (part.shape == engine::ModelShape::Quad ? 0 : 1) : 2;
+    draw.first = list.vertices.size();
+
+    if (part.shape == engine::ModelShape::Billboard) {
+      // Faces the camera: its size in world units, scaled like the object.
+      float hx = 0.5f * (full.Linear({1, 0, 0})).Length();
+      float hy = 0.5f * (full.Linear({0, 1, 0})).Length();
+      SDL_FPoint k[4] = {Screen(proj, centerView + Vec3{-hx, hy, 0}), Screen(proj, centerView + Vec3{hx, hy, 0}),
+                         Screen(proj, centerView + Vec3{hx, -hy, 0}), Screen(proj, centerView + Vec3{-hx, -hy, 0})};
+      SDL_Color c = ToSdl(base);
+      SDL_Texture* tex = part.sprite.empty() ? nullptr : icons_.Get(part.sprite, std::abs(k[2].y - k[0].y));
+      if (tex) {
+        draw.texture = tex;
+        SDL_Vertex a{k[0], c, {0, 0}}, b{k[1], c, {1, 0}}, cc{k[2], c, {1, 1}}, d{k[3], c, {0, 1}};
+        list.vertices.insert(list.vertices.end(), {a, b, cc, a, cc, d});
+      } else {
+        SDL_FPoint mid{(k[0].x + k[2].x) * 0.5f, (k[0].y + k[2].y) * 0.5f};
+        float rx = std::abs(k[1].x - k[0].x) * 0.5f, ry = std::abs(k[2].y - k[0].y) * 0.5f;
+        Outline o = EllipseOutline(mid, rx, ry, 20);
+        for (size_t i = 0; i < o.size(); ++i)
+          list.vertices.insert(list.vertices.end(), {SDL_Vertex{mid, c, {0, 0}}, SDL_Vertex{o[i], c, {0, 0}},
+                                             SDL_Vertex{o[(i + 1) % o.size()], c, {0, 0}}});
+      }
+    } else {
+      // Round shapes far away or tiny get fewer facets: the same picture for far fewer triangles.
+      int segments = part.segments > 0 ? part.segments : engine::ModelPart::kDefaultSegments;
+      if (part.shape == engine::ModelShape::Sphere || part.shape == engine::ModelShape::Cylinder ||
+          part.shape == engine::ModelShape::Cone) {
+        float radius = 0.5f * std::max({full.cx.Length(), full.cy.Length(), full.cz.Length()});
+        float pixels = radius / proj.WorldUnitsPerPixel(std::max(centerView.z, proj.nearClip));
+        int lod = std::max(part.shape == engine::ModelShape::Sphere ? 4 : 5, static_cast<int>(pixels * 0.7f));
+        segments = std::min(segments, lod);
+      }
+      for (const engine::MeshTriangle& t : Mesh(part.shape, segments)) {
+        Vec3 wa = full.Apply(t.a), wb = full.Apply(t.b), wc = full.Apply(t.c);
+        Vec3 va = proj.WorldToView(wa), vb = proj.WorldToView(wb), vc = proj.WorldToView(wc);
+        Vec3 nv = Vec3::Cross(vb - va, vc - va);
+        bool facing = proj.orthographic ? nv.z < 0 : Vec3::Dot(nv, va) < 0;
+        if (!facing) continue;
+        Vec3 n = Vec3::Cross(wb - wa, wc - wa).Normalized();
+        SDL_Color c = ToSdl(Lit(base, n));
+        Vec3 poly[4];
+        int count = ClipNear(va, vb, vc, proj.nearClip, poly);
+        if (count < 3) continue;
+        Outline screen;
+        for (int i = 0; i < count; ++i) screen.push_back(Screen(proj, poly[i]));
+        ClipToGuardBand(screen, proj.screen);
+        for (size_t i = 1; i + 1 < screen.size(); ++i)
+          list.vertices.insert(list.vertices.end(), {SDL_Vertex{screen[0], c, {0, 0}}, SDL_Vertex{screen[i], c, {0, 0}},
+                                                     SDL_Vertex{screen[i + 1], c, {0, 0}}});
+      }
+    }
+    draw.count = list.vertices.size() - draw.first;
+    if (draw.count > 0) list.parts.push_back(draw);
+  };
+  if (look)
+    for (auto& p : look->parts) addPart(p, false);
+  for (auto& p : model.parts) addPart(p, true);
+}
+
+void WorldRenderer::DrawShadows(GeometryBatch& batch, const engine::CameraProjection& proj) {
+  Color shadow = looks_.ResolveColor("shadow").value_or(Color{0.16f, 0.21f, 0.1f, 1});
+  for (const ShadowDraw& s : standing_.shadows) {
+    Vec3 cv = proj.WorldToView(s.center);
+    if (cv.z < proj.nearClip) continue;
+    // A soft disc on the ground: seen through a camera without roll, the projected circle is an
+    // upright ellipse; its bounding box is close enough and draws as one quick stretched copy.
+    const Vec3 rim[4] = {{-1, 0, 0}, {1, 0, 0}, {0, 0, 1}, {0, 0, -1}};
+    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+    bool ok = true;
+    for (int i = 0; i < 4 && ok; ++i) {
+      Vec3 v = proj.WorldToView(s.center + rim[i] * s.radius);
+      ok = v.z >= proj.nearClip;
+      SDL_FPoint p = Screen(proj, v);
+      x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+    }
+    if (!ok || x1 - x0 < 1 || y1 - y0 < 0.5f) continue;
+    Color c = shadow;
+    c.a = 0.34f * s.alpha;
+    batch.Copy(shapes_.SoftDisc(), nullptr, {x0, y0, x1 - x0, y1 - y0}, ToSdl(c));
+  }
+}
+
+void WorldRenderer::DrawEffects(GeometryBatch& batch, engine::Scene& scene, const engine::CameraProjection& proj) {
+  struct Particle {
+    float depth;
+    SDL_FPoint at;
+    float radius;
+    float spin;
+    SDL_Color color;
+    engine::EffectLook::Particle shape;
+  };
+  std::vector<Particle> particles;
+  for (engine::Effect* fx : scene.FindObjectsOfType<engine::Effect>()) {
+    if (!fx->enabled() || fx->Finished()) continue;
+    const engine::EffectLook& look = looks_.FindEffect(fx->kind);
+    const float life = fx->lifetime > 0 ? fx->lifetime : look.duration;
+    const engine::Transform& tr = fx->transform();
+    Vec3 ls = tr.lossyScale();
+    float scale = fx->scale * std::max({std::abs(ls.x), std::abs(ls.y), std::abs(ls.z)});
+    Vec3 origin = tr.position() + Vec3{0, look.rise * scale, 0};
+    for (int i = 0; i < look.count; ++i) {
+      float u;
+      if (fx->lifetime >= 0) {
+        u = fx->elapsed / std::max(life, 1e-3f);
+      } else if (look.loop) {
+        u = static_cast<float>(std::fmod(fx->elapsed / look.duration + static_cast<float>(i) / look.count, 1.0));
+      } else {
+        u = fx->elapsed / look.duration;
+      }
+      if (u < 0 || u >= 1) continue;
+      uint32_t seed = fx->seed + (fx->lifetime < 0 && look.loop
+                                      ? static_cast<uint32_t>(fx->elapsed / look.duration + static_cast<float>(i) / look.count) * 7919u
+                                      : 0u);
+      float r1 = Random01(seed, i, 1), r2 = Random01(seed, i, 2), r3 = Random01(seed, i, 3);
+      float r4 = Random01(seed, i, 4), r5 = Random01(seed, i, 5);
+      Vec3 dir;
+      Vec3 start{};
+      switch (look.spread) {
+        case engine::EffectLook::Spread::Sphere: {
+          float z = r1 * 2 - 1, a = r2 * 2 * kPi, rr = std::sqrt(std::max(0.0f, 1 - z * z));
+          dir = {rr * std::cos(a), z, rr * std::sin(a)};
+          break;
+        }
+        case engine::EffectLook::Spread::Ring: {
+          float a = (static_cast<float>(i) + r1 * 0.6f) / look.count * 2 * kPi;
+          dir = Vec3{std::cos(a), 0.15f + 0.3f * r2, std::sin(a)}.Normalized();
+          break;
+        }
+        case engine::EffectLook::Spread::Up: {
+          float a = r1 * 2 * kPi, rad = 0.35f * std::sqrt(r2);
+          start = {std::cos(a) * rad, 0, std::sin(a) * rad};
+          dir = Vec3{std::cos(a) * 0.15f, 1, std::sin(a) * 0.15f}.Normalized();
+          break;
+        }
+        case engine::EffectLook::Spread::Fountain: {
+          float a = r1 * 2 * kPi, tilt = 0.25f + 0.45f * r2;
+          dir = Vec3{std::cos(a) * tilt, 1, std::sin(a) * tilt}.Normalized();
+          break;
+        }
+      }
+      float speed = engine::Lerp(look.speedMin, look.speedMax, r3);
+      float t = u * (fx->lifetime >= 0 ? life : look.duration);
+      float travel = look.drag > 0 ? speed * (1 - std::exp(-look.drag * t)) / look.drag : speed * t;
+      Vec3 p = origin + (start + dir * travel + Vec3{0, -0.5f * look.gravity * t * t, 0}) * scale;
+      Vec3 v = proj.WorldToView(p);
+      if (v.z < proj.nearClip) continue;
+      float size = engine::Lerp(look.sizeMin, look.sizeMax, r4) * engine::Lerp(1, look.grow, u) * scale;
+      float radius = 0.5f * size / proj.WorldUnitsPerPixel(v.z);
+      if (radius < 0.3f) continue;
+      float alpha = std::min(1.0f, u / 0.08f) * std::min(1.0f, (1 - u) / 0.4f);
+      Color c = look.colors.empty() ? Color::White() : look.colors[static_cast<size_t>(r5 * look.colors.size()) % look.colors.size()];
+      // A coloured effect leans towards its own colour and keeps a little of the look's variety.
+      const Color& tint = fx->color;
+      if (tint.r < 0.999f || tint.g < 0.999f || tint.b < 0.999f)
+        c = {Lerp(c.r, tint.r, 0.65f), Lerp(c.g, tint.g, 0.65f), Lerp(c.b, tint.b, 0.65f), c.a};
+      c.a *= tint.a * alpha;
+      particles.push_back({v.z, Screen(proj, v), radius, (r1 + u * 0.5f) * 2 * kPi, ToSdl(c), look.particle});
+    }
+  }
+  std::sort(particles.begin(), particles.end(), [](const Particle& a, const Particle& b) { return a.depth > b.depth; });
+  for (const Particle& p : particles) {
+    switch (p.shape) {
+      case engine::EffectLook::Particle::Disc:
+        batch.Copy(shapes_.Disc(), nullptr, {p.at.x - p.radius, p.at.y - p.radius, 2 * p.radius, 2 * p.radius}, p.color);
+        break;
+      case engine::EffectLook::Particle::Cloud:
+        batch.Copy(shapes_.SoftDisc(), nullptr, {p.at.x - p.radius * 1.2f, p.at.y - p.radius * 1.2f, 2.4f * p.radius, 2.4f * p.radius},
+                   p.color);
+        break;
+      case engine::EffectLook::Particle::Star: {
+        Outline o;
+        for (int k = 0; k < 10; ++k) {
+          float a = p.spin + k * kPi / 5;
+          float r = (k % 2 == 0) ? p.radius : p.radius * 0.45f;
+          o.push_back({p.at.x + std::cos(a) * r, p.at.y + std::sin(a) * r});
+        }
+        FillFan(batch, p.at, o, p.color);
+        break;
+      }
+      case engine::EffectLook::Particle::Spark: {
+        float c = std::cos(p.spin), s = std::sin(p.spin);
+        Outline o = {{p.at.x + c * p.radius * 1.4f, p.at.y + s * p.radius * 1.4f},
+                     {p.at.x - s * p.radius * 0.4f, p.at.y + c * p.radius * 0.4f},
+                     {p.at.x - c * p.radius * 1.4f, p.at.y - s * p.radius * 1.4f},
+                     {p.at.x + s * p.radius * 0.4f, p.at.y - c * p.radius * 0.4f}};
+        FillConvex(batch, o, p.color, 1.0f);
+        break;
+      }
+    }
+  }
+}
+
+void WorldRenderer::EmitParts(GeometryBatch& batch, DrawList& list) {
+  std::stable_sort(list.parts.begin(), list.parts.end(), [](const PartDraw& a, const PartDraw& b) {
+    if (a.pass != b.pass) return a.pass < b.pass;
+    return a.depth > b.depth;
+  });
+  for (const PartDraw& p : list.parts) {
+    if (p.texture) {
+      // A billboard: upright on the screen, so one stretched copy.
+      const SDL_Vertex& a = list.vertices[p.first];
+      const SDL_Vertex& c = list.vertices[p.first + 2];
+      batch.Copy(p.texture, nullptr,
+                 {std::min(a.position.x, c.position.x), std::min(a.position.y, c.position.y),
+                  std::abs(c.position.x - a.position.x), std::abs(c.position.y - a.position.y)},
+                 a.color);
+      continue;
+    }
+    for (size_t i = p.first; i + 2 < p.first + p.count; i += 3)
+      batch.Triangle(list.vertices[i], list.vertices[i + 1], list.vertices[i + 2]);
+  }
+}
+
+void WorldRenderer::DrawGround(GeometryBatch& batch, const engine::CameraProjection& proj, Color sky, SDL_FPoint size) {
+  // Sky: the camera's background, a little lighter towards the top.
+  shapes_.VerticalGradient(batch, {0, 0, size.x, size.y}, ToSdl(Shade(sky, 1.08f)), ToSdl(Shade(sky, 0.94f)));
+  EmitParts(batch, ground_);
+  DrawShadows(batch, proj);
+  batch.Flush();
+}
+
+void WorldRenderer::Draw(GeometryBatch& batch, engine::Scene& scene, const engine::Camera& camera, SDL_FPoint size) {
+  const engine::CameraProjection proj = camera.Projection();
+  Color sky = camera.backgroundColor;
+  sky.a = 1;
+  ground_.Clear();
+  standing_.Clear();
+  key_.clear();
+  auto put = [this](Vec3 v) { key_.insert(key_.end(), {v.x, v.y, v.z}); };
+  // What the ground layer shows, as numbers: the camera, the sky, the ground, the shadows.
+  put(proj.position);
+  key_.insert(key_.end(), {proj.rotation.x, proj.rotation.y, proj.rotation.z, proj.rotation.w,
+                           proj.orthographic ? 1.0f : 0.0f, proj.orthographicSize, proj.tanHalfFov,
+                           proj.screen.x, proj.screen.y, sky.r, sky.g, sky.b});
+  for (engine::Model* m : scene.FindObjectsOfType<engine::Model>()) {
+    if (!m->enabled()) continue;
+    const engine::Look* look = LookOf(*m);
+    if (look && look->ground) {
+      AddModel(ground_, *m, look, proj);
+      const engine::Transform& tr = m->transform();
+      put(tr.position());
+      engine::Quat q = tr.rotation();
+      key_.insert(key_.end(), {q.x, q.y, q.z, q.w});
+      put(tr.lossyScale());
+      key_.insert(key_.end(), {m->tint.r, m->tint.g, m->tint.b, m->tint.a,
+                               static_cast<float>(std::hash<std::string>{}(m->look) & 0xffffff),
+                               static_cast<float>(m->parts.size())});
+      bool animated = look->animation.Any();
+      for (auto& p : look->parts) animated = animated || p.animation.Any();
+      for (auto& p : m->parts) animated = animated || p.animation.Any();
+      if (animated) key_.push_back(static_cast<float>(engine::Time::time + m->animationOffset));
+    } else {
+      AddModel(standing_, *m, look, proj);
+    }
+  }
+  for (const ShadowDraw& sh : standing_.shadows) {
+    put(sh.center);
+    key_.insert(key_.end(), {sh.radius, sh.alpha});
+  }
+
+  SDL_Renderer* renderer = batch.renderer();
+  int w = static_cast<int>(std::lround(size.x)), h = static_cast<int>(std::lround(size.y));
+  if (SDL_RenderTargetSupported(renderer) && (!layer_ || layerW_ != w || layerH_ != h || layerOwner_ != renderer)) {
+    if (layer_) SDL_DestroyTexture(layer_);
+    layer_ = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (layer_) SDL_SetTextureBlendMode(layer_, SDL_BLENDMODE_NONE);
+    layerW_ = w, layerH_ = h, layerOwner_ = renderer;
+    layerKey_.clear();
+  }
+  batch.Flush();
+  if (layer_ && key_ != layerKey_) {
+    SDL_Rect viewport;
+    SDL_RenderGetViewport(renderer, &viewport);
+    if (SDL_SetRenderTarget(renderer, layer_) == 0) {
+      DrawGround(batch, proj, sky, size);
+      SDL_SetRenderTarget(renderer, nullptr);
+      SDL_RenderSetViewport(renderer, &viewport);
+      layerKey_ = key_;
+    } else {
+      SDL_DestroyTexture(layer_);
+      layer_ = nullptr;
+    }
+  }
+  if (layer_) batch.Copy(layer_, nullptr, {0, 0, size.x, size.y}, SDL_Color{255, 255, 255, 255});
+  else DrawGround(batch, proj, sky, size);
+
+  EmitParts(batch, standing_);
+  DrawEffects(batch, scene, proj);
+  batch.Flush();
+}
+
+}  // namespace Tillwright::Desktop

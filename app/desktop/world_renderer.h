@@ -1,0 +1,92 @@
+#pragma once
+// Draws the world: every active Model of the scene as flat-shaded low-poly parts, projected by
+// the world camera (the same CameraProjection that input and world panels use), then the
+// Effects as particle bursts.
+//
+// The camera: the input manager's active camera (the camera of the world on show, which taps
+// are aimed with) when it is enabled on an active object; else Camera::main() (set, or tagged
+// "MainCamera"); else the first enabled camera of the scene in hierarchy order.
+//
+// Order: the ground looks (flat quads first, then the rest far to near), the soft shadow blobs
+// on the ground (these three kept in a texture while they do not change), then every other part far to near (the painter's order by each part's
+// centre: parts are convex, so back-face culling settles the rest), then effect particles.
+#include <SDL.h>
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/camera.h"
+#include "engine/model.h"
+
+namespace engine {
+class Scene;
+}
+
+namespace Tillwright::Desktop {
+
+class GeometryBatch;
+class IconCache;
+class ShapeTextures;
+
+class WorldRenderer {
+ public:
+  WorldRenderer(const engine::LookLibrary& looks, IconCache& icons, ShapeTextures& shapes)
+      : looks_(looks), icons_(icons), shapes_(shapes) {}
+  ~WorldRenderer();
+  WorldRenderer(const WorldRenderer&) = delete;
+  WorldRenderer& operator=(const WorldRenderer&) = delete;
+
+  static engine::Camera* PickCamera();
+  // The view is `size` pixels (the Screen size the camera projects onto).
+  void Draw(GeometryBatch& batch, engine::Scene& scene, const engine::Camera& camera, SDL_FPoint size);
+
+ private:
+  struct PartDraw {
+    float depth = 0;
+    int pass = 0;  // 0 ground quads, 1 other ground parts, 2 standing parts
+    size_t first = 0, count = 0;
+    SDL_Texture* texture = nullptr;
+  };
+  struct ShadowDraw {
+    engine::Vec3 center;
+    float radius;
+    float alpha;
+  };
+  struct DrawList {
+    std::vector<SDL_Vertex> vertices;
+    std::vector<PartDraw> parts;
+    std::vector<ShadowDraw> shadows;
+    void Clear() {
+      vertices.clear();
+      parts.clear();
+      shadows.clear();
+    }
+  };
+  const std::vector<engine::MeshTriangle>& Mesh(engine::ModelShape shape, int segments);
+  const engine::Look* LookOf(const engine::Model& model);
+  void AddModel(DrawList& list, const engine::Model& model, const engine::Look* look,
+                const engine::CameraProjection& proj);
+  void EmitParts(GeometryBatch& batch, DrawList& list);
+  // The sky, the ground looks and the shadows on them.
+  void DrawGround(GeometryBatch& batch, const engine::CameraProjection& proj, engine::Color sky, SDL_FPoint size);
+  void DrawShadows(GeometryBatch& batch, const engine::CameraProjection& proj);
+  void DrawEffects(GeometryBatch& batch, engine::Scene& scene, const engine::CameraProjection& proj);
+
+  const engine::LookLibrary& looks_;
+  IconCache& icons_;
+  ShapeTextures& shapes_;
+  std::map<std::pair<int, int>, std::vector<engine::MeshTriangle>> meshes_;
+  DrawList ground_, standing_;
+  std::set<std::string> warned_;
+  // The sky, the ground and the shadows change rarely (the camera moves, a cell changes, a
+  // worker is dragged): they are drawn into this texture and copied while they stay the same.
+  SDL_Texture* layer_ = nullptr;
+  SDL_Renderer* layerOwner_ = nullptr;
+  int layerW_ = 0, layerH_ = 0;
+  std::vector<float> layerKey_;
+  std::vector<float> key_;
+};
+
+}  // namespace Tillwright::Desktop
