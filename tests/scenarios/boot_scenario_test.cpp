@@ -8,7 +8,8 @@
 
 using tw_test::Scenario;
 
-TEST_F(Scenario, NewGameStartsInTheFieldWith300SunsAndWritesNothing) {
+// The bank opens a new game with 300 suns; the first level then sets its own start suns.
+TEST_F(Scenario, NewGameStartsInTheFieldWithSunsOnlyAndWritesNothing) {
   Start();
   auto before = State();
   EXPECT_FALSE(before["started"].get<bool>());
@@ -18,7 +19,13 @@ TEST_F(Scenario, NewGameStartsInTheFieldWith300SunsAndWritesNothing) {
   EXPECT_EQ(s["gameState"], "Field");
   EXPECT_DOUBLE_EQ(s["initialized"].get<double>(), 1.0);
   ASSERT_EQ(s["bank"].size(), 11u);
-  for (auto& [name, amount] : s["bank"].items()) EXPECT_EQ(amount.get<int>(), name == "Sun" ? 300 : 0) << name;
+  for (auto& [name, amount] : s["bank"].items()) {
+    if (name == "Sun") {
+      EXPECT_GT(amount.get<int>(), 0);
+    } else {
+      EXPECT_EQ(amount.get<int>(), 0) << name;
+    }
+  }
   Ok("quit");
   EXPECT_FALSE(Exists("saveData.game")) << "nothing is written before saving is allowed";
 }
@@ -30,6 +37,7 @@ TEST_F(Scenario, ASaveRestoresEveryRecordUnchangedOnRestart) {
   ASSERT_NE(save, nullptr);
   save->AllowSaving();
   BankSpace::BankManager::Instance()->Add(BankSpace::CurrencyAmount(BankSpace::CurrencyType::Coin, 125));
+  int suns = State()["bank"]["Sun"].get<int>();
   Ok("seconds 2");
   Ok("restart");
   std::string first = tw_test::ReadFile(DataFile("saveData.game"));
@@ -37,7 +45,7 @@ TEST_F(Scenario, ASaveRestoresEveryRecordUnchangedOnRestart) {
   Ok("until-ready");
   auto s = State();
   EXPECT_EQ(s["bank"]["Coin"].get<int>(), 125);
-  EXPECT_EQ(s["bank"]["Sun"].get<int>(), 300);
+  EXPECT_EQ(s["bank"]["Sun"].get<int>(), suns);
 
   // Saving the restored game again gives the same records (the clock's stamps aside).
   Tillwright::Save::SaveManager::Instance()->AllowSaving();
@@ -57,7 +65,7 @@ TEST_F(Scenario, ACorruptSaveIsSetAsideAndTheGameStarts) {
   Ok("until-ready");
   auto s = State();
   EXPECT_TRUE(s["started"].get<bool>());
-  EXPECT_EQ(s["bank"]["Sun"].get<int>(), 300);
+  EXPECT_EQ(s["bank"]["Coin"].get<int>(), 0);
   EXPECT_TRUE(Exists("saveData.game.corrupt"));
   EXPECT_EQ(tw_test::ReadFile(DataFile("saveData.game.corrupt")), "{\"BankSaveData\": {\"BankSaveDatas\": [");
 }
