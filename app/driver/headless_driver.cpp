@@ -9,6 +9,7 @@
 
 #include "app/driver/field_commands.h"
 #include "app/driver/game_session.h"
+#include "app/driver/screenshot_hook.h"
 #include "app/driver/state_snapshot.h"
 #include "app/driver/ui_listing.h"
 #include "engine/clock.h"
@@ -223,6 +224,16 @@ std::string HeadlessDriver::Execute(const std::string& raw) {
       ExpectArgs(w, 0, 0, "state");
       auto j = I.Ok();
       j["state"] = ordered_json::parse(StateSnapshot(*I.session, *I.clock));
+      return j.dump();
+    }
+    if (cmd == "screenshot") {
+      if (w.size() < 2) throw std::invalid_argument("usage: screenshot FILE");
+      auto& hook = ScreenshotHook();
+      if (!hook) return Fail("screenshot not available");
+      std::string error;
+      if (!hook(w[1], &error)) return Fail("screenshot: " + error);
+      auto j = I.Ok();
+      j["file"] = w[1];
       return j.dump();
     }
     if (cmd == "quit") {

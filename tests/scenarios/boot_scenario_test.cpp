@@ -90,6 +90,8 @@ TEST_F(Scenario, TheDriverAnswersEveryLineWithOneJsonLine) {
       {"frames -1", false}, {"bogus", false},      {"tap 10", false},     {"tap 540 960", true},
       {"press 1 2", true},  {"release", true},     {"clock 30", true},    {"pause", true},
       {"resume", true},     {"click Nowhere/At/All", false}, {"ui", true}, {"state", true},
+      // Pictures need the desktop binary's renderer, which this program does not link.
+      {"screenshot shot.png", false},
   };
   for (const auto& c : cases) {
     std::string out = driver->Execute(c.line);
