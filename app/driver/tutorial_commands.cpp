@@ -1,0 +1,61 @@
+#include "app/driver/tutorial_commands.h"
+
+#include "engine/camera.h"
+#include "engine/ui/rect_transform.h"
+#include "tutorial/tutorial_canvas.h"
+#include "tutorial/tutorial_manager.h"
+#include "tutorial/tutorial_pointer.h"
+#include "tutorial/tutorial_speech_bubble.h"
+#include "ui/input_manager.h"
+
+namespace Tillwright::Driver {
+
+using nlohmann::ordered_json;
+
+namespace {
+// Where a tap on the object lands: the middle of a control, or the object's place on screen.
+ordered_json ScreenPoint(engine::GameObject* target) {
+  if (Tutorial::TutorialCanvas::IsInterfaceObject(target)) {
+    if (auto* rect = target->GetComponent<engine::RectTransform>()) {
+      engine::Vec2 c = rect->GetScreenRect().center();
+      return ordered_json::array({c.x, c.y});
+    }
+  }
+  auto* input = Manager::InputManager::Instance();
+  engine::Camera* camera = input ? input->ActiveCamera() : nullptr;
+  if (!camera) camera = engine::Camera::main();
+  if (!camera) return nullptr;
+  engine::Vec3 s = camera->WorldToScreenPoint(target->transform().position());
+  return ordered_json::array({s.x, s.y});
+}
+}  // namespace
+
+ordered_json TutorialState() {
+  ordered_json t;
+  auto* manager = Tutorial::TutorialManager::Instance();
+  auto* active = manager ? manager->ActiveTutorial() : nullptr;
+  auto* step = active ? active->ActiveStep() : nullptr;
+  t["tutorialId"] = active ? ordered_json(active->TutorialId) : ordered_json(nullptr);
+  t["stepId"] = step ? ordered_json(step->StepId) : ordered_json(nullptr);
+
+  auto* canvas = Tutorial::TutorialCanvas::Instance();
+  auto* bubble = canvas ? canvas->TutorialSpeechBubble() : nullptr;
+  auto* pointer = canvas ? canvas->ActivePointer() : nullptr;
+  t["bubble"] = bubble && bubble->IsShown();
+  t["pointer"] = pointer != nullptr;
+  ordered_json names = ordered_json::array(), points = ordered_json::array();
+  if (pointer)
+    for (auto& ref : pointer->Targets())
+      if (auto* g = ref.Get()) {
+        names.push_back(g->name());
+        points.push_back(ScreenPoint(g));
+      }
+  t["pointerTargets"] = names;
+  t["pointerScreen"] = points;
+  t["canvasShown"] = canvas && canvas->IsShown();
+  t["loaded"] = manager && manager->IsLoaded();
+  t["finished"] = manager && manager->IsLoaded() && !active;
+  return t;
+}
+
+}  // namespace Tillwright::Driver

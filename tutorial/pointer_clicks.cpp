@@ -1,0 +1,69 @@
+#include "tutorial/pointer_clicks.h"
+
+#include "engine/camera.h"
+#include "engine/physics.h"
+#include "engine/pointer.h"
+#include "engine/runtime.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/graphic_raycaster.h"
+#include "engine/ui/selectable.h"
+#include "ui/input_manager.h"
+
+namespace Tillwright::Tutorial {
+
+PointerClicks::PointerClicks() {
+  auto* rt = engine::Runtime::CurrentOrNull();
+  if (!rt) return;
+  engine::Pointer::Current();  // its own sample hook first, so this one sees the fresh frame
+  hook_ = rt->AddHook(engine::FramePhase::InputSample, [this](float) { Sample(); });
+}
+
+PointerClicks::~PointerClicks() {
+  if (auto* rt = engine::Runtime::CurrentOrNull(); rt && hook_) rt->RemoveHook(hook_);
+}
+
+engine::GameObject* PointerClicks::ObjectAt(engine::Vec2 screen) {
+  auto hits = engine::GraphicRaycaster::RaycastAll(screen);
+  if (!hits.empty()) {
+    // A tap on a button's picture or caption is a tap on the button.
+    engine::GameObject* top = hits.front()->gameObject();
+    for (engine::GameObject* g = top; g; g = g->parent())
+      if (g->GetComponent<engine::Selectable>()) return g;
+    return top;
+  }
+  auto* input = Manager::InputManager::Instance();
+  engine::Camera* camera = input ? input->ActiveCamera() : nullptr;
+  if (!camera) camera = engine::Camera::main();
+  if (!camera) return nullptr;
+  int mask = input ? input->layerMask : engine::Physics::kAllLayers;
+  float length = Manager::InputManager::kRayLength;
+  engine::RaycastHit hit;
+  if (!engine::Physics::Raycast(camera->ScreenPointToRay(screen), length, mask, &hit)) return nullptr;
+  return hit.gameObject();
+}
+
+bool PointerClicks::IsOnOrBelow(const engine::GameObject* hit, const engine::GameObject* object) {
+  if (!object) return false;
+  for (const engine::GameObject* g = hit; g; g = g->parent())
+    if (g == object) return true;
+  return false;
+}
+
+void PointerClicks::Sample() {
+  const engine::Pointer& p = engine::Pointer::Current();
+  if (p.IsPressedThisFrame()) {
+    pressed_ = ObjectAt(p.Position());
+    pressPosition_ = p.Position();
+    return;
+  }
+  if (!p.IsReleasedThisFrame()) return;
+  engine::GameObject* pressed = pressed_.Get();
+  pressed_ = nullptr;
+  if (!pressed) return;
+  if ((p.Position() - pressPosition_).Length() > kMaxTapTravel) return;
+  engine::GameObject* released = ObjectAt(p.Position());
+  if (released != pressed) return;
+  OnPointerClick.Invoke(released);
+}
+
+}  // namespace Tillwright::Tutorial

@@ -1,0 +1,257 @@
+#include "tutorial/tutorial_content.h"
+
+#include <fstream>
+#include <set>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "core/enum_names.h"
+#include "engine/content.h"
+
+namespace Tillwright::Tutorial {
+
+using Json = nlohmann::json;
+using Core::EnumFromString;
+
+namespace {
+
+struct Reader {
+  const std::string& source;
+  std::string where;
+  std::vector<std::string>& errors;
+  bool ok = true;
+
+  void Fail(const std::string& what) {
+    errors.push_back(source + ": " + where + ": " + what);
+    ok = false;
+  }
+  template <typename T>
+  void Get(const Json& j, const char* key, T& out, bool required) {
+    auto it = j.find(key);
+    if (it == j.end()) {
+      if (required) Fail(std::string("'") + key + "' is missing");
+      return;
+    }
+    try {
+      out = it->get<T>();
+    } catch (const Json::exception&) {
+      Fail(std::string("'") + key + "' has the wrong type");
+    }
+  }
+  template <typename E>
+  void GetEnum(const Json& j, const char* key, E& out, bool required) {
+    auto it = j.find(key);
+    if (it == j.end()) {
+      if (required) Fail(std::string("'") + key + "' is missing");
+      return;
+    }
+    if (!it->is_string()) {
+      Fail(std::string("'") + key + "' must be a name");
+      return;
+    }
+    if (auto v = EnumFromString<E>(it->get<std::string>())) out = *v;
+    else Fail(std::string("'") + key + "' names no " + Core::EnumNameTable<E>::typeName + ": " + it->get<std::string>());
+  }
+  void GetState(const Json& j, const char* key, GameState& out) {
+    std::string name;
+    size_t before = errors.size();
+    Get(j, key, name, true);
+    if (errors.size() != before) return;
+    for (GameState s : {GameState::Field, GameState::Farm, GameState::Story, GameState::FarmStory})
+      if (name == GameStateName(s)) {
+        out = s;
+        return;
+      }
+    Fail(std::string("'") + key + "' names no game state: " + name);
+  }
+  SceneObjectRef Object(const Json& j, const char* key) {
+    if (j.is_string() && !j.get<std::string>().empty()) return SceneObjectRef::Named(j.get<std::string>());
+    if (j.is_object() && j.contains("name") && j["name"].is_string()) {
+      int index = 0;
+      if (j.contains("index") && j["index"].is_number_integer()) index = j["index"].get<int>();
+      return SceneObjectRef::Named(j["name"].get<std::string>(), index);
+    }
+    Fail(std::string("'") + key + "' must name an object (a name, or {\"name\", \"index\"})");
+    return {};
+  }
+  std::vector<SceneObjectRef> Objects(const Json& j, const char* key) {
+    std::vector<SceneObjectRef> out;
+    auto it = j.find(key);
+    if (it == j.end() || it->is_null()) return out;
+    if (!it->is_array()) {
+      Fail(std::string("'") + key + "' must be a list");
+      return out;
+    }
+    for (const auto& e : *it) {
+      SceneObjectRef r = Object(e, key);
+      if (!r.Empty()) out.push_back(std::move(r));
+    }
+    return out;
+  }
+};
+
+Json ParseText(const std::string& text, const std::string& source, std::vector<std::string>& errors) {
+  try {
+    return Json::parse(text);
+  } catch (const Json::parse_error& e) {
+    errors.push_back(source + ": not valid JSON (" + e.what() + ")");
+    return Json();
+  }
+}
+
+bool ReadFile(const std::string& path, std::string& out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::stringstream ss;
+  ss << in.rdbuf();
+  out = ss.str();
+  return true;
+}
+
+}  // namespace
+
+void ParseTutorials(const std::string& text, const std::string& source, TutorialContent& into) {
+  Json root = ParseText(text, source, into.errors);
+  if (root.is_discarded() || root.is_null()) return;
+  if (!root.is_object() || !root.contains("tutorials") || !root["tutorials"].is_array()) {
+    into.errors.push_back(source + ": expected an object with a list 'tutorials'");
+    return;
+  }
+  int n = 0;
+  for (const Json& jt : root["tutorials"]) {
+    Reader r{source, "tutorials[" + std::to_string(n++) + "]", into.errors};
+    if (!jt.is_object()) {
+      r.Fail("must be an object");
+      continue;
+    }
+    auto t = std::make_unique<TutorialTemplate>();
+    r.Get(jt, "TutorialId", t->TutorialId, true);
+    r.Get(jt, "TutorialDescription", t->TutorialDescription, false);
+    r.GetState(jt, "TutorialState", t->TutorialState);
+    r.Get(jt, "AllowSave", t->AllowSave, true);
+    r.where += " (tutorial " + std::to_string(t->TutorialId) + ")";
+    auto steps = jt.find("TutorialSteps");
+    if (steps != jt.end() && !steps->is_array()) r.Fail("'TutorialSteps' must be a list");
+    if (steps != jt.end() && steps->is_array()) {
+      int m = 0;
+      for (const Json& js : *steps) {
+        Reader rs{source, r.where + " step[" + std::to_string(m++) + "]", into.errors};
+        if (!js.is_object()) {
+          rs.Fail("must be an object");
+          r.ok = false;
+          continue;
+        }
+        auto step = std::make_unique<TutorialStepTemplate>();
+        step->TutorialTemplateId = t->TutorialId;
+        rs.Get(js, "StepId", step->StepId, true);
+        rs.Get(js, "StepDescription", step->StepDescription, false);
+        rs.Get(js, "DisplayText", step->DisplayText, true);
+        rs.Get(js, "DisplayPointer", step->DisplayPointer, true);
+        rs.GetEnum(js, "SpeechBubblePosition", step->SpeechBubblePosition, false);
+        step->AdditionalPointerPositions = rs.Objects(js, "AdditionalPointerPositions");
+        step->DisabledGameObjects = rs.Objects(js, "DisabledGameObjects");
+        if (auto c = js.find("ClickableGameObject"); c != js.end() && !c->is_null())
+          step->ClickableGameObject = rs.Object(*c, "ClickableGameObject");
+        if (!rs.ok) r.ok = false;
+        t->TutorialSteps.push_back(std::move(step));
+      }
+    }
+    if (r.ok) into.tutorials.push_back(std::move(t));
+  }
+}
+
+void ParseBindings(const std::string& text, const std::string& source, TutorialContent& into) {
+  Json root = ParseText(text, source, into.errors);
+  if (root.is_discarded() || root.is_null()) return;
+  if (!root.is_object()) {
+    into.errors.push_back(source + ": expected an object with the lists 'triggers' and 'blockers'");
+    return;
+  }
+  if (auto it = root.find("triggers"); it != root.end()) {
+    if (!it->is_array()) into.errors.push_back(source + ": 'triggers' must be a list");
+    int n = 0;
+    for (const Json& j : it->is_array() ? *it : Json::array()) {
+      Reader r{source, "triggers[" + std::to_string(n++) + "]", into.errors};
+      TriggerBinding b;
+      r.Get(j, "object", b.object, true);
+      r.Get(j, "tutorialId", b.tutorialId, true);
+      r.Get(j, "tutorialStepId", b.tutorialStepId, true);
+      r.GetEnum(j, "triggerType", b.triggerType, true);
+      r.Get(j, "description", b.description, false);
+      if (r.ok && b.object.empty()) r.Fail("'object' is empty");
+      if (r.ok) into.triggers.push_back(std::move(b));
+    }
+  }
+  if (auto it = root.find("blockers"); it != root.end()) {
+    if (!it->is_array()) into.errors.push_back(source + ": 'blockers' must be a list");
+    int n = 0;
+    for (const Json& j : it->is_array() ? *it : Json::array()) {
+      Reader r{source, "blockers[" + std::to_string(n++) + "]", into.errors};
+      BlockerBinding b;
+      r.Get(j, "object", b.object, true);
+      r.Get(j, "startBlockTutorialId", b.startBlockTutorialId, true);
+      r.Get(j, "startBlockStepId", b.startBlockStepId, true);
+      r.Get(j, "endBlockTutorialId", b.endBlockTutorialId, true);
+      r.Get(j, "endBlockStepId", b.endBlockStepId, true);
+      r.GetEnum(j, "blockType", b.blockType, true);
+      r.Get(j, "description", b.description, false);
+      if (r.ok && b.object.empty()) r.Fail("'object' is empty");
+      if (r.ok) into.blockers.push_back(std::move(b));
+    }
+  }
+}
+
+TutorialContent LoadTutorialContent() {
+  TutorialContent content;
+  for (auto [file, parse] : {std::pair{kTutorialsFile, &ParseTutorials}, std::pair{kBindingsFile, &ParseBindings}}) {
+    std::string path = engine::Content::Path(file), text;
+    if (!ReadFile(path, text)) {
+      content.errors.push_back(path + ": cannot be read");
+      continue;
+    }
+    parse(text, path, content);
+  }
+  ValidateTutorialContent(content);
+  return content;
+}
+
+void ValidateTutorialContent(TutorialContent& content) {
+  const std::string where = kTutorialsFile;
+  int previous = -1;
+  bool first = true;
+  std::set<std::pair<int, int>> steps;
+  for (auto& t : content.tutorials) {
+    if (!first && t->TutorialId <= previous)
+      content.errors.push_back(where + ": tutorial " + std::to_string(t->TutorialId) +
+                               " follows tutorial " + std::to_string(previous) + " (IDs must increase)");
+    first = false;
+    previous = t->TutorialId;
+    std::set<int> ids;
+    for (auto& s : t->TutorialSteps) {
+      if (!ids.insert(s->StepId).second)
+        content.errors.push_back(where + ": tutorial " + std::to_string(t->TutorialId) + " has step " +
+                                 std::to_string(s->StepId) + " twice");
+      steps.insert({t->TutorialId, s->StepId});
+    }
+  }
+  const std::string bindings = kBindingsFile;
+  for (auto& b : content.triggers)
+    if (!steps.count({b.tutorialId, b.tutorialStepId}))
+      content.errors.push_back(bindings + ": the trigger on '" + b.object + "' names tutorial " +
+                               std::to_string(b.tutorialId) + " step " + std::to_string(b.tutorialStepId) +
+                               ", which does not exist");
+  for (auto& b : content.blockers) {
+    if (!steps.count({b.startBlockTutorialId, b.startBlockStepId}))
+      content.errors.push_back(bindings + ": the blocker on '" + b.object + "' starts at tutorial " +
+                               std::to_string(b.startBlockTutorialId) + " step " +
+                               std::to_string(b.startBlockStepId) + ", which does not exist");
+    // A window only ends at a step that is started: one past the last step blocks for good.
+    if (!steps.count({b.endBlockTutorialId, b.endBlockStepId}))
+      content.errors.push_back(bindings + ": the blocker on '" + b.object + "' ends at tutorial " +
+                               std::to_string(b.endBlockTutorialId) + " step " +
+                               std::to_string(b.endBlockStepId) + ", which does not exist");
+  }
+}
+
+}  // namespace Tillwright::Tutorial

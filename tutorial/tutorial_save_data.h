@@ -1,0 +1,17 @@
+#pragma once
+// The tutorial's save record, under "TutorialSaveData".
+#include <nlohmann/json_fwd.hpp>
+
+namespace Tillwright::Tutorial {
+
+struct TutorialSaveData {
+  bool AllTutorialFinished = false;
+  int CurrentTutorialTemplateId = -1;  // the tutorial to resume; -1 when all are finished
+  int CurrentTutorialStepId = -1;      // its first step not yet done; -1 when all are finished
+  bool operator==(const TutorialSaveData&) const = default;
+};
+
+void to_json(nlohmann::ordered_json& j, const TutorialSaveData& r);
+void from_json(const nlohmann::ordered_json& j, TutorialSaveData& r);
+
+}  // namespace Tillwright::Tutorial

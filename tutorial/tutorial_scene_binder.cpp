@@ -1,0 +1,117 @@
+#include "tutorial/tutorial_scene_binder.h"
+
+#include <functional>
+
+#include "engine/runtime.h"
+#include "engine/scene.h"
+#include "tutorial/field_event_relay.h"
+#include "tutorial/tutorial_manager.h"
+#include "tutorial/tutorial_step_blocked_game_object.h"
+#include "tutorial/tutorial_step_trigger_component.h"
+
+namespace Tillwright::Tutorial {
+
+namespace {
+constexpr int kBlockerBase = 1 << 20;  // blocker entries count from here in applied_
+}
+
+bool TutorialSceneBinder::NameMatches(const std::string& name, const std::string& wanted) {
+  return name == wanted || name == wanted + "(Clone)";
+}
+
+void TutorialSceneBinder::Start() { Listen(); }
+
+void TutorialSceneBinder::OnDestroy() { subscriptions_.Clear(); }
+
+void TutorialSceneBinder::Listen() {
+  if (listening_) return;
+  auto* manager = TutorialManager::Instance();
+  if (!manager) return;
+  listening_ = true;
+  FieldEventRelay& field = manager->FieldEvents();
+  subscriptions_ += manager->OnLoaded.Subscribe([this] { BindScene(); });
+  subscriptions_ += field.OnShowField.Subscribe([this] { BindScene(); });
+  subscriptions_ += manager->TutorialStepUpdated.Subscribe([this](int, int) { BindScene(); });
+  subscriptions_ += field.OnObjectInit.Subscribe([this](engine::GameObject* object) {
+    // The trigger missed the very event it may be waiting for: hand it over.
+    for (auto* trigger : BindObject(object)) trigger->NotifyLate(TutorialStepTriggerType::ObjectInit, object);
+  });
+  if (manager->IsLoaded()) BindScene();
+}
+
+bool TutorialSceneBinder::StepPending(int tutorialId, int stepId) const {
+  auto* manager = TutorialManager::Instance();
+  if (!manager || !manager->ActiveTutorial()) return false;
+  for (auto& t : manager->tutorialTemplates) {
+    if (t->TutorialId != tutorialId) continue;
+    for (auto& s : t->TutorialSteps)
+      if (s->StepId == stepId) return !s->IsFinished;
+  }
+  return false;
+}
+
+bool TutorialSceneBinder::Applied(engine::GameObject* object, int binding) {
+  std::erase_if(applied_, [](const auto& e) { return !e.first; });
+  for (auto& [ref, index] : applied_)
+    if (ref.Get() == object && index == binding) return true;
+  applied_.emplace_back(object, binding);
+  return false;
+}
+
+bool TutorialSceneBinder::Bindable(engine::GameObject* object) const {
+  if (!object || object->IsDestroyQueued()) return false;
+  auto* manager = TutorialManager::Instance();
+  return manager && manager->IsLoaded() && manager->ActiveTutorial();
+}
+
+TutorialStepTriggerComponent* TutorialSceneBinder::AttachTrigger(engine::GameObject* object, size_t i) {
+  const TriggerBinding& b = triggers[i];
+  if (!NameMatches(object->name(), b.object)) return nullptr;
+  if (!StepPending(b.tutorialId, b.tutorialStepId)) return nullptr;
+  if (Applied(object, static_cast<int>(i))) return nullptr;
+  return object->AddComponent<TutorialStepTriggerComponent>(b.tutorialId, b.tutorialStepId, b.triggerType,
+                                                            b.description);
+}
+
+void TutorialSceneBinder::AttachBlocker(engine::GameObject* object, size_t i) {
+  const BlockerBinding& b = blockers[i];
+  if (!NameMatches(object->name(), b.object)) return;
+  if (!StepPending(b.endBlockTutorialId, b.endBlockStepId) && !StepPending(b.startBlockTutorialId, b.startBlockStepId))
+    return;
+  if (Applied(object, kBlockerBase + static_cast<int>(i))) return;
+  object->AddComponent<TutorialStepBlockedGameObject>(b.startBlockTutorialId, b.startBlockStepId,
+                                                      b.endBlockTutorialId, b.endBlockStepId, b.blockType,
+                                                      b.description);
+}
+
+std::vector<TutorialStepTriggerComponent*> TutorialSceneBinder::BindObject(engine::GameObject* object) {
+  std::vector<TutorialStepTriggerComponent*> added;
+  if (!Bindable(object)) return added;
+  for (size_t i = 0; i < triggers.size(); ++i)
+    if (auto* t = AttachTrigger(object, i)) added.push_back(t);
+  for (size_t i = 0; i < blockers.size(); ++i) AttachBlocker(object, i);
+  return added;
+}
+
+void TutorialSceneBinder::BindScene() {
+  if (triggers.empty() && blockers.empty()) return;
+  auto* rt = engine::Runtime::CurrentOrNull();
+  if (!rt) return;
+  std::vector<engine::Ref<engine::GameObject>> all;
+  std::function<void(engine::GameObject*)> collect = [&](engine::GameObject* g) {
+    if (g->IsDestroyQueued()) return;
+    all.emplace_back(g);
+    for (auto& child : g->children()) collect(child.get());
+  };
+  for (auto& root : rt->GetScene().roots()) collect(root.get());
+  // Binding by binding: of several triggers for one step, the one listed first is found
+  // first and so becomes the step's trigger (the pointer's target).
+  for (size_t i = 0; i < triggers.size(); ++i)
+    for (auto& ref : all)
+      if (auto* g = ref.Get(); Bindable(g)) AttachTrigger(g, i);
+  for (size_t i = 0; i < blockers.size(); ++i)
+    for (auto& ref : all)
+      if (auto* g = ref.Get(); Bindable(g)) AttachBlocker(g, i);
+}
+
+}  // namespace Tillwright::Tutorial
