@@ -1,0 +1,55 @@
+#pragma once
+// The HUD's rewarded-video button beside the box generator: a watched video places the level's
+// next box without charging suns.
+#include <memory>
+#include <string>
+
+#include "ads/ad_reward_placement_name.h"
+#include "engine/event.h"
+#include "engine/object.h"
+#include "ui/ui_panel_component.h"
+#include "ui/ui_shell.h"
+
+namespace engine {
+class Button;
+}
+namespace Tillwright::AdMediation {
+class IAdMediationReward;
+}
+
+namespace Tillwright::AdRewards {
+
+class IAdBoxGenerator;
+class IAdLevelController;
+
+class AdGeneratorButton : public engine::Component, public Manager::Canvas::IHudRefreshableButton {
+ public:
+  // Settings.
+  AdRewardPlacementName placementName = AdRewardPlacementName::SpawnBox;
+  engine::Ref<engine::Button> button;  // found on this object when empty
+
+  // Called by the HUD at every level start: finds the generator and the level, subscribes to
+  // the service once, and checks whether the button can be pressed.
+  void RefreshButton() override;
+  void Click();
+  // Pressable exactly when the level has a box left, a video is ready and a spawn cell is free.
+  void CheckInteractable();
+  bool IsInteractable() const;
+
+  void Awake() override;
+  void OnDestroy() override;
+
+ private:
+  void OnReward(const std::string& placement, const std::shared_ptr<AdMediation::IAdMediationReward>& reward);
+
+  engine::Ref<IAdBoxGenerator> _generatorController;
+  engine::Ref<IAdLevelController> _levelController;
+  engine::SubscriptionBag serviceSubscriptions_;
+  engine::SubscriptionBag buttonBinding_;
+  const void* subscribedTo_ = nullptr;
+};
+
+// Builds the button for the HUD (UiShellSettings::adGeneratorButton).
+UI::HudComponentBuilder AdGeneratorButtonBuilder();
+
+}  // namespace Tillwright::AdRewards

@@ -1,0 +1,43 @@
+#pragma once
+// What the rewarded widgets need of the field and the farm. The level controller, the box
+// generator, the farm manager and the farm objects with a timer implement these; the widgets
+// find them in the scene, so the worlds need not know the widgets.
+#include "core/currency.h"
+
+namespace Tillwright::AdRewards {
+
+// The running field level (the level controller).
+class IAdLevelController {
+ public:
+  virtual ~IAdLevelController() = default;
+  // The level still has a box to sell (GetCurrentBox() is not none).
+  virtual bool HasCurrentBox() const = 0;
+  // Every workable object with at least one worker takes that many seconds of work at once.
+  virtual void ApplySpeedBooster(float seconds) = 0;
+};
+
+// The field's box generator.
+class IAdBoxGenerator {
+ public:
+  virtual ~IAdBoxGenerator() = default;
+  virtual bool CheckFreeSpace() = 0;
+  // Sells the next box; a video box is not paid for.
+  virtual void SpawnBox(bool isVideo) = 0;
+};
+
+// The farm (the farm manager): every production running now gains that many seconds.
+class IAdFarmSpeedBooster {
+ public:
+  virtual ~IAdFarmSpeedBooster() = default;
+  virtual void ApplySpeedBooster(float seconds) = 0;
+};
+
+// A farm object whose blocking timer can be skipped for diamonds.
+class IAdTimerSkippable {
+ public:
+  virtual ~IAdTimerSkippable() = default;
+  virtual BankSpace::CurrencyAmount TimerReduceCost() const = 0;
+  virtual void EndBlocker() = 0;
+};
+
+}  // namespace Tillwright::AdRewards

@@ -1,0 +1,73 @@
+#include "app/driver/ads_commands.h"
+
+#include <exception>
+
+#include <nlohmann/json.hpp>
+
+#include "ads/ad_mediation_service.h"
+#include "ads/local_video_provider.h"
+#include "engine/time.h"
+
+namespace Tillwright::Driver {
+
+using nlohmann::ordered_json;
+using Tillwright::AdMediation::AdMediationService;
+using Tillwright::AdMediation::LocalVideoProvider;
+
+namespace {
+std::string Fail(const std::string& error) {
+  ordered_json j;
+  j["ok"] = false;
+  j["error"] = error;
+  return j.dump();
+}
+}  // namespace
+
+ordered_json AdsState() {
+  ordered_json j;
+  AdMediationService* service = AdMediationService::Instance();
+  LocalVideoProvider* provider = service ? service->videoProvider.Get() : nullptr;
+  j["initialized"] = service && service->IsInitialized();
+  j["videoReady"] = service && service->CheckRewardedAdReady("");
+  j["videoPlaying"] = provider && provider->IsPlaying();
+  j["secondsLeft"] = provider ? provider->SecondsLeft() : 0.0f;
+  j["pendingPlacement"] = service ? service->PendingPlacement() : std::string();
+  j["rewardPending"] = service && service->IsRewardPending();
+  j["failNextLoad"] = provider && provider->failNextLoad;
+  j["failNextShow"] = provider && provider->failNextShow;
+  return j;
+}
+
+std::string AdsCommand(const std::vector<std::string>& args) {
+  size_t i = (!args.empty() && args[0] == "ads") ? 1 : 0;
+  const std::string usage = "usage: ads fail-load | fail-show | ok | show PLACEMENT | collect | state";
+  if (i >= args.size()) return Fail(usage);
+  const std::string& cmd = args[i];
+  const size_t rest = args.size() - i - 1;
+  AdMediationService* service = AdMediationService::Instance();
+  if (!service) return Fail("ads: there is no ad mediation service");
+  LocalVideoProvider* provider = service->videoProvider.Get();
+  try {
+    if ((cmd == "fail-load" || cmd == "fail-show" || cmd == "ok") && rest == 0) {
+      if (!provider) return Fail("ads: there is no video provider");
+      if (cmd == "fail-load") provider->failNextLoad = true;
+      else if (cmd == "fail-show") provider->failNextShow = true;
+      else provider->failNextLoad = provider->failNextShow = false;
+    } else if (cmd == "show" && rest == 1) {
+      service->ShowRewardedAd(args[i + 1], nullptr);
+    } else if (cmd == "collect" && rest == 0) {
+      service->CollectReward();
+    } else if (cmd != "state" || rest != 0) {
+      return Fail(usage);
+    }
+  } catch (const std::exception& e) {
+    return Fail(e.what());
+  }
+  ordered_json j;
+  j["ok"] = true;
+  j["frame"] = engine::Time::frameCount;
+  j["ads"] = AdsState();
+  return j.dump();
+}
+
+}  // namespace Tillwright::Driver
