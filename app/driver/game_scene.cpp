@@ -1,5 +1,7 @@
 // The scene set-up: which objects the game starts with and which managers sit under the game
 // manager, in registration order. Managers that later work adds are added here.
+#include "ads/ad_generator_button.h"
+#include "ads/ads_scene.h"
 #include "analytics/appsflyer_service.h"
 #include "analytics/firebase_service.h"
 #include "analytics/statistic_service.h"
@@ -49,7 +51,13 @@ void BuildGameScene(engine::Scene& scene, const GameOptions& options) {
   Manager::BuildInputManager(scene, root, input);
 
   UI::UiShellSettings ui;
+  ui.adGeneratorButton = AdRewards::AdGeneratorButtonBuilder();
   UI::BuildUiShell(scene, root, ui);
+
+  AdRewards::AdsSettings adSettings;
+  adSettings.instantVideos = options.headless;
+  auto ads = AdRewards::BuildAds(scene, root, adSettings);
+  if (ads.service) AdRewards::WireGameManagerAdLogs(*game, *ads.service);
   Field::BuildField(scene, root);
 
   // Registered by the boot directly, in this order.
@@ -57,7 +65,6 @@ void BuildGameScene(engine::Scene& scene, const GameOptions& options) {
   game->DirectServices.emplace_back(services->AddComponent<Statistics::StatisticService>());
   game->DirectServices.emplace_back(services->AddComponent<AppsFlyerIntegration::AppsFlyerService>());
   game->DirectServices.emplace_back(services->AddComponent<FirebaseIntegration::FirebaseService>());
-  (void)options;
 }
 
 }  // namespace Tillwright::App

@@ -14,6 +14,8 @@ struct GameOptions {
   std::string contentDir;
   std::string language;
   unsigned long long seed = 0;
+  // Headless runs play videos instantly.
+  bool headless = false;
 };
 
 class GameSession {

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/driver/ads_commands.h"
 #include "app/driver/field_commands.h"
 #include "app/driver/game_session.h"
 #include "app/driver/screenshot_hook.h"
@@ -72,6 +73,7 @@ struct HeadlessDriver::Impl {
     go.contentDir = options.contentDir;
     go.language = options.language;
     go.seed = options.seed;
+    go.headless = true;
     session = std::make_unique<App::GameSession>(go, clock);
   }
 
@@ -226,6 +228,7 @@ std::string HeadlessDriver::Execute(const std::string& raw) {
       j["state"] = ordered_json::parse(StateSnapshot(*I.session, *I.clock));
       return j.dump();
     }
+    if (cmd == "ads") return AdsCommand(w);
     if (cmd == "screenshot") {
       if (w.size() < 2) throw std::invalid_argument("usage: screenshot FILE");
       auto& hook = ScreenshotHook();

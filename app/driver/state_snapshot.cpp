@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "analytics/statistic_service.h"
+#include "app/driver/ads_commands.h"
 #include "app/driver/field_commands.h"
 #include "app/driver/game_session.h"
 #include "core/bank_manager.h"
@@ -54,6 +55,7 @@ std::string StateSnapshot(App::GameSession& session, const engine::Clock& clock)
   if (auto* panels = Manager::Panel::PanelManager::Instance())
     for (const auto& address : panels->PanelAddresses()) s["panels"].push_back(address);
   s["field"] = FieldState();
+  s["ads"] = AdsState();
   return s.dump();
 }
 
