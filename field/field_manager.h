@@ -1,16 +1,21 @@
 #pragma once
 // The field world's entry point: the current level and grid, the field camera, and every
 // field object event passed on to the rest of the game. Events are raised only while a level
-// exists (IsLevelRunning), so objects of a removed level never reach listeners.
+// exists (IsLevelRunning), so objects of a removed level never reach listeners. It chains the
+// levels, hands a level its saved state, applies the time spent away and writes the field's
+// save record ("FieldSaveData") before every save.
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/game_links.h"
 #include "core/manager.h"
+#include "core/save_types.h"
 #include "engine/event.h"
 #include "engine/object.h"
 #include "engine/routine.h"
+#include "field/level_loader.h"
 
 namespace engine {
 class Camera;
@@ -21,12 +26,16 @@ class CellController;
 class ChestController;
 class FieldObjectController;
 class GridController;
+class LevelController;
 class LevelData;
+class ResourceController;
 class WorkableFieldObjectController;
 class WorkerController;
-struct BuiltLevel;
-struct LevelTemplate;
 }  // namespace Field
+
+namespace Tillwright::FieldSaveData {
+struct FieldSaveData;
+}
 
 namespace Tillwright::Manager::Canvas {
 class UICanvasController;
@@ -41,6 +50,8 @@ class FieldManager : public engine::Component, public ManagerBase, public IField
   // Configured.
   engine::Ref<engine::Camera> fieldCamera;
   engine::Ref<engine::GameObject> levelParentTransform;
+  // The levels by ID. Empty: the level templates of the content folder, level_00 upwards.
+  std::vector<Field::LevelTemplate> LevelList;
   int HighestLevelID = 0;
 
   engine::Ref<Field::GridController> GridController;
@@ -52,6 +63,14 @@ class FieldManager : public engine::Component, public ManagerBase, public IField
   int CurrentLevelID() const { return currentLevelID_; }
   engine::GameObject* CurrentLevel() const { return currentLevel_.Get(); }
   const std::shared_ptr<Field::LevelData>& CurrentLevelData() const { return currentLevelData_; }
+  // The current level, set by the level itself while it prepares.
+  Field::LevelController* LevelController() const { return levelController_.Get(); }
+  void SetLevelController(Field::LevelController* level);
+  Canvas::UICanvasController* UICanvas() const { return _UICanvas.Get(); }
+  // How many levels the chain has.
+  int LevelCount() const;
+  // Time reported while no level was playable, waiting for the next one; -1 when none.
+  double PendingTimePassed() const { return _timePassed; }
 
   engine::Event<Field::FieldObjectController*> OnFieldObjectInitEvent;
   engine::Event<Field::WorkableFieldObjectController*> OnHarvestEvent;
@@ -81,48 +100,67 @@ class FieldManager : public engine::Component, public ManagerBase, public IField
   // The current level is playable.
   bool IsLevelInteractable() const override;
 
-  // Builds the level of this ID from content/scenes/field and starts it fresh. Errors in the
-  // level's files are logged and leave the field without a level.
+  // Builds the level of this ID (LevelList) and starts it: restored when the saved field
+  // record is of this level, else fresh. Errors in the level's files are logged and leave the
+  // field without a level.
   bool StartLevel(int levelID);
   // Builds and starts a level from a template (tests, tools); throws on a bad template.
   Field::BuiltLevel StartLevel(const Field::LevelTemplate& level);
   // Removes the current level with everything on it.
   void DestroyLevel();
-  // Whether the current level takes player input (the level controller takes this over).
-  void SetLevelRunning(bool running) { levelRunning_ = running; }
+  // Whether the current level takes player input (its IsRunning).
+  void SetLevelRunning(bool running);
+
+  // Seconds spent away (the clock). Negative times (the clock was set back) are ignored.
+  void OnTimePassed(double seconds);
+  void ApplySpeedBoosterToActiveResources(float seconds);
+  // The field record of the current level, as the next save writes it.
+  Tillwright::FieldSaveData::FieldSaveData BuildSaveData() const;
+  void OnSave(Tillwright::Save::SaveType saveType);
 
   void OnMerge(Field::WorkerController* w1, Field::WorkerController* w2);
-  void OnInit(Field::FieldObjectController* o) { Raise(OnFieldObjectInitEvent, o); }
-  void OnHarvest(Field::WorkableFieldObjectController* o) { Raise(OnHarvestEvent, o); }
-  void OnPlace(Field::FieldObjectController* o) { Raise(OnPlaceEvent, o); }
-  void OnObjectDestroy(Field::FieldObjectController* o) { Raise(OnObjectDestroyEvent, o); }
-  void OnAnimateDeath(Field::FieldObjectController* o) { Raise(OnAnimateDeathEvent, o); }
-  void OnNoWorkers(Field::WorkableFieldObjectController* o) { Raise(OnNoWorkersEvent, o); }
-  void OnAddWorker(Field::WorkableFieldObjectController* o) { Raise(OnAddWorkerEvent, o); }
-  void OnShow(Field::FieldObjectController* o) { Raise(OnShowEvent, o); }
-  void OnHide(Field::FieldObjectController* o) { Raise(OnHideEvent, o); }
-  void OnSpawn(Field::FieldObjectController* o) { Raise(OnSpawnEvent, o); }
-  void OnUnlock(Field::ChestController* o) { Raise(OnUnlockChestEvent, o); }
-  void OnOpen(Field::ChestController* o) { Raise(OnOpenChestEvent, o); }
+  void OnInit(Field::FieldObjectController* o);
+  void OnHarvest(Field::WorkableFieldObjectController* o);
+  void OnPlace(Field::FieldObjectController* o);
+  void OnObjectDestroy(Field::FieldObjectController* o);
+  void OnAnimateDeath(Field::FieldObjectController* o);
+  void OnNoWorkers(Field::WorkableFieldObjectController* o);
+  void OnAddWorker(Field::WorkableFieldObjectController* o);
+  void OnShow(Field::FieldObjectController* o);
+  void OnHide(Field::FieldObjectController* o);
+  void OnSpawn(Field::FieldObjectController* o);
+  void OnUnlock(Field::ChestController* o);
+  void OnOpen(Field::ChestController* o);
   void OnDrop(Field::FieldObjectController*, Field::CellController*) {}
+  void OnLevelEndHarvest(Field::ResourceController*) {}
   void SetGridController(Field::GridController* gridController);
 
   std::string Description() const override { return "FieldManager"; }
 
  private:
   template <typename T>
-  void Raise(const engine::Event<T*>& e, T* o) {
-    if (isLevelRunning_) e.Invoke(o);
-  }
+  void Raise(const engine::Event<T*>& e, T* o);
+  // Objects of a level removed this frame still report their end; nobody is told.
+  bool OfRemovedLevel(const engine::Component* o) const;
   engine::Routine LevelStartRoutine();
+  engine::Routine FinishRoutine(int finishedLevelID);
+  void InitLevel(Field::LevelController* level, int levelID);
+  void FinishLevel(const Field::LevelData& levelData);
+  void OnLevelLoaded();
 
   static inline FieldManager* instance_ = nullptr;
   engine::Ref<Canvas::UICanvasController> _UICanvas;
+  double _timePassed = -1;
   bool isLevelRunning_ = false;
-  bool levelRunning_ = false;
+  bool startFresh_ = false;
   int currentLevelID_ = -1;
+  mutable int levelCount_ = -1;
   engine::Ref<engine::GameObject> currentLevel_;
+  engine::Ref<engine::GameObject> removedLevel_;
+  engine::Ref<Field::LevelController> levelController_;
   std::shared_ptr<Field::LevelData> currentLevelData_;
+  engine::SubscriptionBag subscriptions_;
+  engine::SubscriptionBag levelSubscriptions_;
 };
 
 }  // namespace Tillwright::Manager::Games

@@ -1,12 +1,16 @@
 #include "field/field_scene.h"
 
 #include "core/game_manager.h"
+#include "core/login_bonus_manager.h"
 #include "engine/camera.h"
+#include "engine/runtime.h"
 #include "engine/scene.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
+#include "field/field_canvas.h"
 #include "field/field_data_assets.h"
 #include "field/field_manager.h"
+#include "field/level_finished_popup.h"
 #include "field/object_factory.h"
 #include "field/recipe_manager.h"
 #include "field/resource_collect_spawner.h"
@@ -36,6 +40,8 @@ FieldRefs BuildField(engine::Scene& scene, engine::GameObject* gameManagerObject
   refs.fieldManager = managerObject->AddComponent<Tillwright::Manager::Games::FieldManager>();
   refs.fieldManager->fieldCamera = refs.fieldCamera;
   refs.fieldManager->levelParentTransform = refs.levelParent;
+  ::Core::RegisterLevelFinishedPopup(scene, engine::Runtime::Current().GetAssets());
+  Tillwright::Manager::LoginBonus::BuildLoginBonus(scene, gameManagerObject);
 
   engine::GameObject* tools = scene.CreateObject("FieldServices", gameManagerObject);
   refs.objectFactory = tools->AddComponent<ObjectFactory>();
@@ -48,6 +54,8 @@ FieldRefs BuildField(engine::Scene& scene, engine::GameObject* gameManagerObject
   refs.flyerCanvas->sortingOrder = kResourceCollectCanvasOrder;
   refs.spawner = tools->AddComponent<General::ResourceCollectSpawner>();
   refs.spawner->ResourceCollectCanvas = refs.flyerCanvas;
+  // The field canvas, the box generator and the field's popups and panels.
+  BuildFieldHud(scene, gameManagerObject);
 
   if (gameManagerObject)
     if (auto* game = gameManagerObject->GetComponent<Tillwright::Manager::Games::GameManager>())

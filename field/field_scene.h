@@ -14,6 +14,9 @@ class ResourceCollectSpawner;
 namespace Tillwright::Manager::Games {
 class FieldManager;
 }
+namespace Tillwright::UI {
+struct UiShellSettings;
+}
 
 namespace Field {
 
@@ -36,5 +39,8 @@ struct FieldRefs {
 // Also points the game manager (when gameManagerObject carries one) and the input manager
 // (when there is one) at the field.
 FieldRefs BuildField(engine::Scene& scene, engine::GameObject* gameManagerObject);
+
+// The field's HUD widgets for the UI shell (the box generator button); call before BuildUiShell.
+void SetFieldHudBuilders(Tillwright::UI::UiShellSettings& settings);
 
 }  // namespace Field

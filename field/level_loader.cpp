@@ -239,12 +239,22 @@ FieldObjectController* BuildResource(engine::Scene& scene, engine::GameObject* f
   if (!kind) throw engine::Error(where + ": resourceType missing (its description names none)");
   if (o.Level < 0 || o.Level >= static_cast<int>(data->BaseHealth.size()))
     throw engine::Error(where + ".level: " + o.Data + " has no health for level " + std::to_string(o.Level));
+  // A resource may hide a skin token: its harvest leaves the token instead of a collectable.
+  std::shared_ptr<FieldDroppableData> token;
+  if (Json j = Json::parse(o.Json); j.contains("droppable") && !j["droppable"].is_null()) {
+    if (!j["droppable"].is_string()) throw engine::Error(where + ".droppable: the address of a FieldDroppableData expected");
+    std::string address = j["droppable"].get<std::string>();
+    token = LoadFieldObject<FieldDroppableData>(address, &error);
+    if (!token)
+      throw engine::Error(where + ".droppable: " + (error.empty() ? "'" + address + "' is not a FieldDroppableData" : error));
+  }
   std::string kindName = Tillwright::Core::EnumToString(*kind);
   engine::GameObject* go = ObjectSkeleton(scene, folder, o, position, !o.Look.empty() ? o.Look : LookOf(t, kindName));
   auto* r = go->AddComponent<T>();
   r->ResourceData = data;
   r->FieldResourceType = *kind;
   r->Level = o.Level;
+  r->FieldDroppableData = token;
   return r;
 }
 

@@ -1,9 +1,13 @@
 #include "field/object_factory.h"
 
+#include "engine/model.h"
 #include "engine/physics.h"
 #include "engine/runtime.h"
 #include "engine/scene.h"
+#include "field/addon_controller.h"
+#include "field/box_controller.h"
 #include "field/drag_drop.h"
+#include "field/droppable_controller.h"
 #include "field/field_collect_resource_controller.h"
 #include "field/resource_collect_spawner.h"
 #include "field/worker_controller.h"
@@ -16,7 +20,8 @@ T* InstantiateAs(const std::string& address) {
   auto* rt = engine::Runtime::CurrentOrNull();
   if (!rt) return nullptr;
   engine::Scene& scene = rt->GetScene();
-  if (!scene.HasTemplate(address) && (address == kWorkerTemplate || address == kFieldResourceTemplate))
+  if (!scene.HasTemplate(address) && (address == kWorkerTemplate || address == kFieldResourceTemplate ||
+                                      address == kBoxTemplate || address == kFieldDroppableTemplate))
     RegisterFieldTemplates(scene);
   engine::GameObject* go = scene.Instantiate(address, nullptr);
   return go ? go->GetComponent<T>() : nullptr;
@@ -55,6 +60,12 @@ FieldCollectResourceController* ObjectFactory::CreateFieldResource() {
   return InstantiateAs<FieldCollectResourceController>(FieldResourcePrefab);
 }
 
+BoxController* ObjectFactory::CreateBox() { return InstantiateAs<BoxController>(BoxPrefab); }
+
+FieldDroppableController* ObjectFactory::CreateFieldDroppable() {
+  return InstantiateAs<FieldDroppableController>(FieldDroppablePrefab);
+}
+
 FieldObjectController* ObjectFactory::CreateFieldObject(const std::shared_ptr<FieldObjectData>& data) {
   auto worker = std::dynamic_pointer_cast<WorkerData>(data);
   return worker ? CreateWorker(worker) : nullptr;
@@ -70,6 +81,16 @@ FieldCollectResourceController* CreateFieldResourceObject() {
   return InstantiateAs<FieldCollectResourceController>(kFieldResourceTemplate);
 }
 
+BoxController* CreateBoxObject() {
+  if (auto* f = ObjectFactory::Instance()) return f->CreateBox();
+  return InstantiateAs<BoxController>(kBoxTemplate);
+}
+
+FieldDroppableController* CreateFieldDroppableObject() {
+  if (auto* f = ObjectFactory::Instance()) return f->CreateFieldDroppable();
+  return InstantiateAs<FieldDroppableController>(kFieldDroppableTemplate);
+}
+
 void RegisterFieldTemplates(engine::Scene& scene) {
   scene.RegisterTemplate(kWorkerTemplate, [](engine::Scene& s, engine::GameObject* parent) {
     engine::GameObject* go = Skeleton(s, "Worker", parent, {0.7f, 0.55f, 0.7f});
@@ -82,7 +103,21 @@ void RegisterFieldTemplates(engine::Scene& scene) {
     go->AddComponent<FieldCollectResourceController>();
     return go;
   });
+  scene.RegisterTemplate(kBoxTemplate, [](engine::Scene& s, engine::GameObject* parent) {
+    engine::GameObject* go = Skeleton(s, "Box", parent, {0.8f, 0.8f, 0.8f});
+    go->Find("Folder")->AddComponent<engine::Model>()->look = "box";
+    go->AddComponent<BoxController>();
+    return go;
+  });
+  scene.RegisterTemplate(kFieldDroppableTemplate, [](engine::Scene& s, engine::GameObject* parent) {
+    engine::GameObject* go = Skeleton(s, "FieldDroppable", parent, {0.7f, 0.7f, 0.7f});
+    go->Find("Folder")->AddComponent<engine::Model>()->look = "droppable";
+    go->AddComponent<FieldDroppableController>();
+    return go;
+  });
   General::RegisterResourceCollectTemplate(scene);
+  RegisterAddonLevelObjectKind();
+  RegisterDroppableLevelObjectKind();
 }
 
 }  // namespace Field

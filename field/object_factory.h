@@ -14,7 +14,9 @@ class Scene;
 
 namespace Field {
 
+class BoxController;
 class FieldCollectResourceController;
+class FieldDroppableController;
 class FieldObjectController;
 class WorkerController;
 
@@ -36,6 +38,8 @@ class ObjectFactory : public engine::Component {
   // `d` is not applied; callers initialise the worker with it.
   WorkerController* CreateWorker(const std::shared_ptr<WorkerData>& d);
   FieldCollectResourceController* CreateFieldResource();
+  BoxController* CreateBox();
+  FieldDroppableController* CreateFieldDroppable();
   // A worker for worker data; none for every other kind (and for none).
   FieldObjectController* CreateFieldObject(const std::shared_ptr<FieldObjectData>& data);
 
@@ -47,11 +51,14 @@ class ObjectFactory : public engine::Component {
   static inline ObjectFactory* instance_ = nullptr;
 };
 
-// Registers the worker and collectable templates in the scene (again is fine).
+// Registers the worker, collectable, box and droppable templates in the scene and the level
+// object kinds of addons and droppables (again is fine).
 void RegisterFieldTemplates(engine::Scene& scene);
 
 // Through the factory when there is one, else from the default templates.
 WorkerController* CreateWorkerObject(const std::shared_ptr<WorkerData>& d);
 FieldCollectResourceController* CreateFieldResourceObject();
+BoxController* CreateBoxObject();
+FieldDroppableController* CreateFieldDroppableObject();
 
 }  // namespace Field

@@ -8,10 +8,14 @@
 #include "engine/scene.h"
 #include "engine/tween.h"
 #include "field/cell_controller.h"
+#include "field/droppable_controller.h"
+#include "field/field_canvas.h"
 #include "field/field_collect_resource_controller.h"
 #include "field/field_manager.h"
+#include "field/field_save_data.h"
 #include "field/grid_controller.h"
 #include "field/object_factory.h"
+#include "field/panels/field_panel_data.h"
 #include "field/resource_collect_spawner.h"
 #include "presentation/effect_manager.h"
 #include "presentation/sound_manager.h"
@@ -33,6 +37,35 @@ void ResourceController::Init() {
   Place(GetCurrentCell());
   IsActive = true;
   UpdateHealth(0);
+  CreatePanel();
+}
+
+void ResourceController::Init(const Tillwright::FieldSaveData::ResourceSaveData& saveData) {
+  Health = saveData.CurrentHealth;
+  if (Health == 0) {
+    DestroyFieldObject();
+    return;
+  }
+  Place(GetCurrentCell());
+  IsActive = true;
+  FieldObjectController::Init();
+  UpdateHealth(0);
+  CreatePanel();
+}
+
+void ResourceController::CreatePanel() {
+  RemoveFieldPanel(_panel);
+  auto data = std::make_shared<ResourcePanelData>();
+  data->ResourceController = this;
+  data->Canvas = FieldCanvas::Instance();
+  data->Target = PanelPosition ? PanelPosition.Get() : gameObject();
+  data->PanelType = Tillwright::Manager::Panel::PanelType::Field;
+  _panel = CreateFieldPanel(kResourcePanel, data, kFieldObjectPanelLayer);
+}
+
+void ResourceController::OnDestroy() {
+  WorkableFieldObjectController::OnDestroy();
+  RemoveFieldPanel(_panel);
 }
 
 void ResourceController::Harvest() {
@@ -73,8 +106,10 @@ std::optional<ResourceController::Payout> ResourceController::HarvestPayout() co
 
 void ResourceController::Drop() {
   if (FieldDroppableData) {
-    // Skin tokens arrive with the droppables; until then the harvest leaves nothing.
-    engine::Log::Warning("Field: " + gameObject()->name() + " would drop a skin token");
+    if (FieldDroppableController* token = CreateFieldDroppableObject()) {
+      token->Init(FieldDroppableData, GetCurrentCell());
+      token->AnimateSpawn();
+    }
     return;
   }
   auto payout = HarvestPayout();

@@ -9,6 +9,11 @@
 #include "engine/routine.h"
 #include "field/field_data.h"
 #include "field/field_object_controller.h"
+#include "ui/i_panel.h"
+
+namespace Tillwright::FieldSaveData {
+struct ResourceSaveData;
+}
 
 namespace Field {
 
@@ -24,6 +29,9 @@ class ResourceController : public WorkableFieldObjectController {
   // A fresh level: health from the description; one authored with no health is harvested
   // at once. Throws engine::Error when Level is beyond BaseHealth.
   void Init() override;
+  // A restored level: the saved health. Exactly 0 (harvested, its drop not yet made) removes
+  // the resource; below 0 harvests it again at once.
+  void Init(const Tillwright::FieldSaveData::ResourceSaveData& saveData);
   // Raises the harvest event, then dies.
   void Harvest() override;
   void AnimateDeath() override;
@@ -41,12 +49,18 @@ class ResourceController : public WorkableFieldObjectController {
   };
   std::optional<Payout> HarvestPayout() const;
   std::string Description() const override { return "ResourceController"; }
+  // Destruction step: also removes the panel.
+  void OnDestroy() override;
+  Tillwright::Manager::Panel::IPanel* Panel() const { return _panel.Get(); }
 
  protected:
+  // The world panel (level, then progress while harvested).
+  void CreatePanel();
   engine::Routine DeathRoutine();
   engine::Routine LevelEndRoutine();
   // Poof at the effect position and the model shrinking away.
   void PoofAndShrink();
+  engine::Ref<Tillwright::Manager::Panel::IPanel> _panel;
 };
 
 // A separate kind for authoring; it behaves as any resource.

@@ -7,9 +7,11 @@
 #include "engine/scene.h"
 #include "field/cell_controller.h"
 #include "field/chest_controller.h"
+#include "field/field_canvas.h"
 #include "field/field_manager.h"
 #include "field/grid_controller.h"
 #include "field/object_factory.h"
+#include "field/panels/field_panel_data.h"
 #include "field/recipe_manager.h"
 #include "field/resource_controller.h"
 #include "field/worker_animation_controller.h"
@@ -34,6 +36,7 @@ void WorkerController::Awake() {
 }
 
 void WorkerController::OnDestroy() {
+  RemoveFieldPanel(_panel);
   placeTween_.Kill();
   FieldObjectController::OnDestroy();
   DeselectResource();
@@ -78,6 +81,16 @@ void WorkerController::Init(std::shared_ptr<Field::WorkerData> data, CellControl
   if (engine::GameObject* folder = gameObject()->scene()->FindWithTag("FieldObjectsFolder"))
     gameObject()->SetParent(folder, true);
   CreatePanel();
+}
+
+void WorkerController::CreatePanel() {
+  RemoveFieldPanel(_panel);
+  auto data = std::make_shared<WorkerPanelData>();
+  data->FieldObject = this;
+  data->FieldCanvas = FieldCanvas::Instance();
+  data->Target = PanelPosition ? PanelPosition.Get() : gameObject();
+  data->PanelType = Tillwright::Manager::Panel::PanelType::Field;
+  _panel = CreateFieldPanel(kWorkerPanel, data, kFieldObjectPanelLayer);
 }
 
 void WorkerController::ModelIdle() {

@@ -9,6 +9,7 @@
 #include "engine/tween.h"
 #include "field/field_data.h"
 #include "field/field_object_controller.h"
+#include "ui/i_panel.h"
 
 namespace Field {
 
@@ -50,6 +51,7 @@ class WorkerController : public FieldObjectController {
   void Merge(WorkerController* farmer2);
 
   WorkableFieldObjectController* LastTargetResource() const { return _lastTargetResource.Get(); }
+  Tillwright::Manager::Panel::IPanel* Panel() const { return _panel.Get(); }
   std::string Description() const override { return "WorkerController"; }
 
  private:
@@ -59,7 +61,7 @@ class WorkerController : public FieldObjectController {
   void OnFieldObjectFinished(FieldObjectController* resource);
   void DeselectResource();
   void DeselectResource(FieldObjectController* resource);
-  void CreatePanel() {}  // the worker's world panel comes with the field panels
+  void CreatePanel();
   void ModelIdle();
   void TakeAndJump(CellController* cell);
   void InitModel(std::shared_ptr<Field::WorkerData> data);
@@ -68,6 +70,7 @@ class WorkerController : public FieldObjectController {
   engine::Ref<WorkableFieldObjectController> _lastTargetResource;
   engine::SubscriptionBag subscriptions_;
   engine::tween::Tween placeTween_;
+  engine::Ref<Tillwright::Manager::Panel::IPanel> _panel;
 };
 
 // Merges the dragged worker into the one it was dropped on when their levels are equal: one

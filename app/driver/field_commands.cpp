@@ -5,17 +5,24 @@
 
 #include <nlohmann/json.hpp>
 
+#include "core/bank_manager.h"
 #include "core/enum_names.h"
+#include "core/login_bonus_manager.h"
 #include "engine/camera.h"
 #include "engine/pointer.h"
 #include "engine/runtime.h"
+#include "field/addon_controller.h"
+#include "field/box_controller.h"
 #include "field/cell_controller.h"
 #include "field/chest_controller.h"
+#include "field/droppable_controller.h"
 #include "field/field_collect_resource_controller.h"
 #include "field/field_manager.h"
 #include "field/grid_controller.h"
+#include "field/level_controller.h"
 #include "field/resource_controller.h"
 #include "field/worker_controller.h"
+#include "ui/popup_manager.h"
 
 namespace Tillwright::Driver {
 
@@ -36,6 +43,9 @@ std::string KindOf(Field::FieldObjectController* o) {
   if (dynamic_cast<Field::ResourceController*>(o)) return "resource";
   if (dynamic_cast<Field::ChestController*>(o)) return "chest";
   if (dynamic_cast<Field::FieldCollectResourceController*>(o)) return "collectable";
+  if (dynamic_cast<Field::BoxController*>(o)) return "box";
+  if (dynamic_cast<Field::AddonController*>(o)) return "addon";
+  if (dynamic_cast<Field::FieldDroppableController*>(o)) return "droppable";
   return o->Description();
 }
 
@@ -61,6 +71,30 @@ ordered_json FieldState() {
   auto* fm = Manager::Games::FieldManager::Instance();
   field["levelID"] = fm && fm->CurrentLevel() ? ordered_json(fm->CurrentLevelID()) : ordered_json(nullptr);
   field["running"] = fm && fm->IsLevelInteractable();
+  Field::LevelController* level = fm ? fm->LevelController() : nullptr;
+  field["currentBoxID"] = level ? ordered_json(level->CurrentBoxID) : ordered_json(nullptr);
+  ordered_json goal = nullptr;
+  if (level && level->LevelData) {
+    auto* bank = BankSpace::BankManager::Instance();
+    goal = {{"progress", bank ? bank->GetBalance(BankSpace::CurrencyType::FieldGoal).Amount : 0},
+            {"target", level->LevelData->TargetResource.Amount}};
+  }
+  field["goal"] = goal;
+  ordered_json addons = ordered_json::array();
+  if (level)
+    for (Field::AddonController* a : level->GetFieldObjectsOfType<Field::AddonController>()) {
+      if (a->gameObject()->IsDestroyQueued()) continue;
+      addons.push_back({{"name", a->gameObject()->name()},
+                        {"type", a->AddonData ? ordered_json(EnumToString(a->AddonData->AddonType)) : ordered_json(nullptr)},
+                        {"state", EnumToString(a->AddonState)},
+                        {"level", a->Level}});
+    }
+  field["addons"] = std::move(addons);
+  ordered_json cells = ordered_json::array();
+  if (Field::GridController* grid = fm && fm->CurrentLevel() ? Field::CurrentGrid() : nullptr)
+    for (const auto& ref : grid->GridCells)
+      if (Field::CellController* c = ref.Get()) cells.push_back(Cell(c));
+  field["cells"] = std::move(cells);
   ordered_json objects = ordered_json::array();
   auto* rt = engine::Runtime::CurrentOrNull();
   if (rt)
@@ -90,11 +124,39 @@ ordered_json FieldState() {
         e["state"] = EnumToString(c->ChestState);
       } else if (auto* c = dynamic_cast<Field::FieldCollectResourceController*>(o)) {
         e["reward"] = {{"currency", EnumToString(c->RewardCurrency.CurrencyType)}, {"amount", c->RewardCurrency.Amount}};
+      } else if (auto* b = dynamic_cast<Field::BoxController*>(o)) {
+        e["box"] = b->BoxData.ID;
+        if (auto* w = dynamic_cast<Field::WorkerData*>(b->BoxData.Content.get())) e["data"] = w->Addressable;
+      } else if (auto* a = dynamic_cast<Field::AddonController*>(o)) {
+        if (a->AddonData) e["data"] = a->AddonData->Address;
+        e["level"] = a->Level;
+        e["state"] = EnumToString(a->AddonState);
+      } else if (auto* d = dynamic_cast<Field::FieldDroppableController*>(o)) {
+        if (d->FieldDroppableData) e["data"] = d->FieldDroppableData->Addressable;
       }
       objects.push_back(std::move(e));
     }
   field["objects"] = std::move(objects);
   return field;
+}
+
+ordered_json LoginBonusState() {
+  auto* popups = PopUpManager::Instance();
+  if (!popups) return nullptr;
+  for (auto* p : popups->Popups()) {
+    auto* popup = dynamic_cast<Manager::LoginBonus::LoginBonusPopup*>(p);
+    if (!popup || popup->IsClosing()) continue;
+    ordered_json j;
+    j["reward"] = {{"currency", EnumToString(popup->SunReward().CurrencyType)}, {"amount", popup->SunReward().Amount}};
+    const auto* data = popup->Data();
+    j["passedTime"] = data ? data->PassedTime : 0.0;
+    j["maxPassedTime"] = data ? data->MaxPassedTime : 0.0;
+    j["nextAdAmount"] = data ? data->NextAdAmount : 0;
+    j["nextIncomeAmount"] = data ? data->NextIncomeAmount : 0;
+    j["collected"] = popup->IsCollected();
+    return j;
+  }
+  return nullptr;
 }
 
 void TapCell(int x, int y, const FrameRunner& runFrames) {

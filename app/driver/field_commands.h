@@ -11,10 +11,16 @@ namespace Tillwright::Driver {
 // Runs that many frames of the game.
 using FrameRunner = std::function<void(int frames)>;
 
-// {"levelID", "running", "objects": [{"name", "kind", "cell", "data", "health", "level",
-// "target"}...]}; "target" is the cell a worker works on (null when idle), "reward" the
-// payout of a collectable.
+// {"levelID", "running", "currentBoxID", "goal": {"progress", "target"}, "addons": [{"name",
+// "type", "state", "level"}...], "cells": [[x, y]...], "objects": [{"name", "kind", "cell",
+// "data", "health", "level", "target"}...]}; "target" is the cell a worker works on (null when
+// idle), "reward" the payout of a collectable, "state" a chest's or an addon's state, "box" a
+// box's ID.
 nlohmann::ordered_json FieldState();
+
+// The open login bonus popup: {"reward": {"currency", "amount"}, "passedTime",
+// "maxPassedTime", "nextAdAmount", "nextIncomeAmount", "collected"}; null when none is open.
+nlohmann::ordered_json LoginBonusState();
 
 // Press and release on the cell: taps what stands there. Throws std::invalid_argument when
 // there is no field or no such cell.

@@ -52,6 +52,7 @@ void BuildGameScene(engine::Scene& scene, const GameOptions& options) {
 
   UI::UiShellSettings ui;
   ui.adGeneratorButton = AdRewards::AdGeneratorButtonBuilder();
+  Field::SetFieldHudBuilders(ui);
   UI::BuildUiShell(scene, root, ui);
 
   AdRewards::AdsSettings adSettings;

@@ -12,6 +12,7 @@
 #include "core/game_manager.h"
 #include "core/save_manager.h"
 #include "engine/time.h"
+#include "field/field_manager.h"
 #include "ui/panel_manager.h"
 #include "ui/popup_manager.h"
 
@@ -56,12 +57,18 @@ std::string StateSnapshot(App::GameSession& session, const engine::Clock& clock)
     for (const auto& address : panels->PanelAddresses()) s["panels"].push_back(address);
   s["field"] = FieldState();
   s["ads"] = AdsState();
+  s["loginBonus"] = LoginBonusState();
   return s.dump();
 }
 
 bool IsPlayable(App::GameSession& session) {
   auto* game = Manager::Games::GameManager::Instance();
-  return game && game->GameStarted();
+  if (!game || !game->GameStarted()) return false;
+  // A restored level takes a few frames to load its objects.
+  if (game->GetGameState() == GameState::Field)
+    if (auto* field = Manager::Games::FieldManager::Instance(); field && field->CurrentLevel())
+      return field->IsLevelInteractable();
+  return true;
 }
 
 }  // namespace Tillwright::Driver

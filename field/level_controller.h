@@ -1,0 +1,145 @@
+#pragma once
+// One field level while it is played: its live objects, the box it sells next, the goal and
+// the win. A level starts fresh or from the saved field state; a restore runs seven loaders
+// (some wait for descriptions to load) and the level becomes playable when all have reported,
+// or after 5 s at the latest.
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "ads/ad_reward_targets.h"
+#include "engine/event.h"
+#include "engine/object.h"
+#include "engine/routine.h"
+#include "field/field_data.h"
+#include "field/field_enums.h"
+#include "field/field_save_data.h"
+
+namespace engine {
+class Camera;
+}
+
+namespace Field {
+
+class AddonController;
+class CellController;
+class FieldCanvas;
+class FieldObjectController;
+class GridController;
+class WorkerController;
+
+class LevelController : public engine::Component, public Tillwright::AdRewards::IAdLevelController {
+ public:
+  // A restore that is not done by then makes the level playable anyway.
+  static constexpr float kRestoreTimeout = 5.0f;
+  static constexpr int kRestoreModules = 7;
+
+  std::shared_ptr<Field::LevelData> LevelData;
+  engine::Ref<engine::GameObject> FieldObjectFolder;
+  engine::Ref<engine::GameObject> FireworksPosition;
+  engine::Ref<Field::FieldCanvas> FieldCanvas;
+  int CurrentBoxID = 0;
+  // The live objects in order of registration; entries of objects gone meanwhile are skipped
+  // by every reader.
+  std::vector<engine::Ref<FieldObjectController>> FieldObjects;
+  bool IsRunning = false;
+
+  engine::Event<const Field::LevelData&> OnLevelFinish;
+  engine::Event<> OnLevelLoaded;
+
+  engine::Camera* Camera() const;
+
+  void Init();
+  void Init(const Tillwright::FieldSaveData::FieldSaveData& fieldSaveData);
+
+  std::vector<FieldObjectController*> GetFieldObjects() const;
+  template <typename T>
+  std::vector<T*> GetFieldObjectsOfType() const {
+    std::vector<T*> out;
+    for (FieldObjectController* o : GetFieldObjects())
+      if (auto* t = dynamic_cast<T*>(o)) out.push_back(t);
+    return out;
+  }
+  AddonController* GetAddon(Field::AddonType addonType) const;
+
+  void IncrementBox() { ++CurrentBoxID; }
+  // None once the boxes are sold out.
+  std::optional<BoxData> GetCurrentBox() const;
+  bool HasCurrentBox() const override { return GetCurrentBox().has_value(); }
+
+  // Every worker works for that long (time spent away).
+  void TriggerTimePassed(double seconds);
+  void ApplySpeedBooster(float seconds) override;
+  void Merge(WorkerController* workerBase, WorkerController* workerTarget);
+
+  void Show();
+  void Hide();
+  void Finish();
+  void DebugFinishLevel();
+  void StartLevelEndHarvest();
+  void DestroyLevel();
+
+  // A restore has started and the level is not playable yet.
+  bool IsLoading() const { return loading_; }
+  int ModulesToLoad() const { return _modulesToLoad; }
+  int ModulesLoaded() const { return _modulesLoaded; }
+  // The cell of this level at (x, y), or none.
+  CellController* FindCell(int x, int y) const;
+
+  void OnDestroy() override;
+  std::string Description() const override { return "LevelController"; }
+
+ private:
+  void Prepare();
+  void Subscribe();
+  void AddFieldObject(FieldObjectController* o);
+  void RemoveFieldObject(FieldObjectController* o);
+  void OnUpdateBalance(BankSpace::CurrencyType type, int amount);
+  void OpenLevelFinishPopUp();
+  void InitGoalPanel();
+  void Loaded();
+
+  engine::Routine LoadResources(std::vector<Tillwright::FieldSaveData::ResourceSaveData> records);
+  engine::Routine LoadChests(std::vector<Tillwright::FieldSaveData::ChestSaveData> records);
+  engine::Routine LoadAddons(std::vector<Tillwright::FieldSaveData::AddonSaveData> records);
+  engine::Routine LoadCollectables(std::vector<Tillwright::FieldSaveData::FieldResourceSaveData> records);
+  engine::Routine LoadDroppables(std::vector<Tillwright::FieldSaveData::FieldDroppableSaveData> records);
+  engine::Routine LoadWorkers(std::vector<Tillwright::FieldSaveData::WorkerSaveData> records);
+  engine::Routine LoadBoxes(std::vector<Tillwright::FieldSaveData::BoxSaveData> records);
+  engine::Routine WaitForModules();
+  engine::Routine LevelEndHarvest();
+
+  int _modulesToLoad = 0;
+  int _modulesLoaded = 0;
+  bool loading_ = false;
+  engine::SubscriptionBag subscriptions_;
+};
+
+// On the win fireworks: their sound loop, until the next level is on its way.
+class LevelWonFireworksController : public engine::Component {
+ public:
+  void Start() override;
+  void OnDestroy() override;
+  std::string Description() const override { return "LevelWonFireworksController"; }
+
+ private:
+  engine::Routine SoundLoop();
+  engine::Subscription finishSubscription_;
+};
+
+// Debug control: wins the level in the scene at once, popup and reward included.
+class DebugWinLevelButtonController : public engine::Component {
+ public:
+  void OnClick();
+  std::string Description() const override { return "DebugWinLevelButtonController"; }
+};
+
+// Debug control: ends its level when pressed, without the popup and its reward.
+class TempFinishLevelButtonController : public engine::Component {
+ public:
+  engine::Ref<Field::LevelController> LevelController;
+  void OnPressed();
+  std::string Description() const override { return "TempFinishLevelButtonController"; }
+};
+
+}  // namespace Field

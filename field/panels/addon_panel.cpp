@@ -1,0 +1,120 @@
+#include "field/panels/addon_panel.h"
+
+#include <algorithm>
+
+#include "core/bank_manager.h"
+#include "core/helpers.h"
+#include "engine/animation.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "field/panels/field_panel_data.h"
+#include "presentation/localization_manager.h"
+
+namespace Field {
+
+using Tillwright::Manager::LocalizationManager;
+using Tillwright::Manager::LocalizationTableNames;
+
+namespace {
+void SetShown(const engine::Ref<engine::GameObject>& obj, bool shown) {
+  if (auto* o = obj.Get()) o->SetActive(shown);
+}
+void SetText(const engine::Ref<engine::Text>& t, std::string value) {
+  if (auto* text = t.Get()) text->text = std::move(value);
+}
+bool Affordable(const BankSpace::CurrencyAmount& cost) {
+  auto* bank = BankSpace::BankManager::Instance();
+  return bank && bank->SubtractPossible(cost);
+}
+}  // namespace
+
+void AddonPanel::Setup(std::shared_ptr<Tillwright::Manager::Panel::IPanelData> panelData) {
+  Refresh(panelData);
+  buttonBindings_.Clear();
+  if (auto* b = button.Get()) buttonBindings_ += b->onClick.Subscribe([this] { Click(); });
+  if (auto* b = activationButton.Get()) buttonBindings_ += b->onClick.Subscribe([this] { Click(); });
+  BasePanel::Setup(std::move(panelData));
+}
+
+void AddonPanel::Refresh(std::shared_ptr<Tillwright::Manager::Panel::IPanelData> panelData) {
+  auto data = std::dynamic_pointer_cast<AddonPanelData>(panelData);
+  if (!data) return;
+  _addonPanelData = data;
+  SetText(levelText, std::to_string(data->Level));
+  SetShown(lockedIcon, data->State == AddonState::Locked);
+  SetShown(levelBadge, data->State == AddonState::Running || data->State == AddonState::Maxed);
+  switch (data->State) {
+    case AddonState::Locked:
+      SetShown(producedCircleParent, false);
+      SetShown(activationParent, false);
+      break;
+    case AddonState::Unlocked:
+      SetShown(producedCircleParent, false);
+      SetShown(activationParent, true);
+      SetText(activationTitleText, LocalizationManager::Get(LocalizationTableNames::General, "title_panel_addon_activation"));
+      SetText(activationCostText, Utils::NiceNumber(data->ActivationCost.Amount));
+      if (auto* b = activationButton.Get()) b->interactable = Affordable(data->ActivationCost);
+      break;
+    case AddonState::Running:
+    case AddonState::Maxed: {
+      SetShown(producedCircleParent, true);
+      SetShown(activationParent, false);
+      if (auto* circle = producedCircleImage.Get())
+        circle->SetFillAmount(data->TickDuration > 0 ? data->TimeLeft / data->TickDuration : 0);
+      if (auto* icon = producedCurrencyIcon.Get(); icon && !data->IconSprite.empty() && icon->spriteName != data->IconSprite)
+        icon->SetSprite(data->IconSprite);
+      SetText(actualCoinText, "+" + Utils::NiceNumber(data->Income.Amount));
+      // A running addon whose table has no further row cannot be upgraded either.
+      bool upgradable = data->State == AddonState::Running && data->UpgradeCost.has_value();
+      if (upgradable) {
+        SetText(buttonText, Utils::NiceNumber(data->UpgradeCost->Amount));
+        if (auto* b = button.Get()) b->interactable = Affordable(*data->UpgradeCost);
+      } else {
+        SetText(buttonText, LocalizationManager::Get(LocalizationTableNames::General, "panel_addon_maximum_reached"));
+        if (auto* b = button.Get()) b->interactable = false;
+      }
+      break;
+    }
+  }
+}
+
+void AddonPanel::ToggleUpgradeButton() {
+  if (!_addonPanelData) return;
+  if (_addonPanelData->State != AddonState::Running && _addonPanelData->State != AddonState::Maxed) return;
+  if (auto* content = parentContent.Get()) content->SetActive(!content->activeSelf());
+}
+
+void AddonPanel::DeactivateUpgradeButton() { SetShown(parentContent, false); }
+
+bool AddonPanel::UpgradeButtonShown() const {
+  auto* content = parentContent.Get();
+  return content && content->activeSelf();
+}
+
+void AddonPanel::TriggerProduceEffect(int coinAmount) {
+  SetText(producedAmountText, std::to_string(coinAmount));
+  if (auto* a = circleAnimation.Get(); a && a->gameObject()->activeInHierarchy()) a->Play();
+  SetShown(producedPop, true);
+  popTimer_ = kPopSeconds;
+}
+
+void AddonPanel::UpdatePosition(const engine::Camera& camera, engine::Vec2 size) {
+  BasePanel::UpdatePosition(camera, size);
+  if (!gameObject() || gameObject()->IsDestroyQueued()) return;
+  engine::RectTransform* rect = gameObject()->GetComponent<engine::RectTransform>();
+  if (!rect) return;
+  const float margin = 12;
+  float half = std::max(0.0f, size.x * 0.5f - rect->size().x * 0.5f - margin);
+  engine::Vec2 p = rect->anchoredPosition();
+  rect->SetAnchoredPosition({std::clamp(p.x, -half, half), p.y});
+}
+
+void AddonPanel::Update(float dt) {
+  if (popTimer_ <= 0) return;
+  popTimer_ -= dt;
+  if (popTimer_ <= 0) SetShown(producedPop, false);
+}
+
+}  // namespace Field

@@ -1,0 +1,274 @@
+// A field level played through the headless driver alone: buying boxes, opening them, placing
+// workers, collecting, winning and going on; restarts and time away in the middle of a level;
+// the login bonus once a level is won. The level is read from the driver's state, so the
+// content may change under these tests.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <utility>
+
+#include "core/helpers.h"
+#include "core/save_manager.h"
+#include "field/field_data.h"
+#include "field/field_data_assets.h"
+#include "tests/support/scenario.h"
+
+using nlohmann::json;
+using tw_test::Scenario;
+
+namespace {
+
+using Cell = std::pair<int, int>;
+
+Cell CellOf(const json& o) { return {o["cell"][0].get<int>(), o["cell"][1].get<int>()}; }
+
+bool IsWorkable(const json& o) {
+  static const std::set<std::string> kinds{"resource", "goldSpawn", "lineBoost"};
+  if (kinds.count(o["kind"].get<std::string>())) return true;
+  return o["kind"] == "chest" && o.value("state", "") == "Idle";
+}
+
+json ObjectOn(const json& field, Cell cell) {
+  for (const auto& o : field["objects"])
+    if (!o["cell"].is_null() && CellOf(o) == cell) return o;
+  return nullptr;
+}
+
+class FieldLevelScenario : public Scenario {
+ protected:
+  json FieldNow() { return State()["field"]; }
+  std::vector<json> Objects(const json& field, const std::string& kind) {
+    std::vector<json> out;
+    for (const auto& o : field["objects"])
+      if (o["kind"] == kind) out.push_back(o);
+    return out;
+  }
+  // The UI element whose path ends with `tail` (and contains `part`), or null.
+  json Element(const std::string& tail, const std::string& part = "") {
+    const json ui = Ok("ui");
+    for (const auto& e : ui["ui"]) {
+      std::string path = e["path"];
+      if (path.size() >= tail.size() && path.compare(path.size() - tail.size(), tail.size(), tail) == 0 &&
+          path.find(part) != std::string::npos)
+        return e;
+    }
+    return nullptr;
+  }
+  bool PopupOpen(const std::string& address) {
+    const json state = State();
+    for (const auto& p : state["popups"])
+      if (p == address) return true;
+    return false;
+  }
+  // A free cell beside the workable object on `target`, or none.
+  std::optional<Cell> FreeNeighbour(const json& field, Cell target) {
+    std::set<Cell> cells, taken;
+    for (const auto& c : field["cells"]) cells.insert({c[0].get<int>(), c[1].get<int>()});
+    for (const auto& o : field["objects"])
+      if (!o["cell"].is_null()) taken.insert(CellOf(o));
+    for (Cell d : {Cell{-1, 0}, Cell{1, 0}, Cell{0, 1}, Cell{0, -1}}) {
+      Cell n{target.first + d.first, target.second + d.second};
+      if (cells.count(n) && !taken.count(n)) return n;
+    }
+    return std::nullopt;
+  }
+
+  // One round of play: collect what lies there, open the boxes, give idle workers something
+  // to do, buy a box when there is nobody to work. False once the win popup is open.
+  bool PlayRound() {
+    if (PopupOpen("LevelFinishedPopup")) return false;
+    json field = FieldNow();
+    for (const auto& c : Objects(field, "collectable")) Ok("tap-cell " + std::to_string(CellOf(c).first) + " " + std::to_string(CellOf(c).second));
+    for (const auto& b : Objects(field, "box")) Ok("tap-cell " + std::to_string(CellOf(b).first) + " " + std::to_string(CellOf(b).second));
+    field = FieldNow();
+    auto workers = Objects(field, "worker");
+    for (const auto& w : workers) {
+      if (!w["target"].is_null()) continue;
+      for (const auto& o : field["objects"]) {
+        if (!IsWorkable(o)) continue;
+        std::string key = w["data"].get<std::string>() + "@" + o["name"].get<std::string>();
+        if (tried_.count(key)) continue;
+        auto spot = FreeNeighbour(field, CellOf(o));
+        if (!spot) continue;
+        Cell from = CellOf(w);
+        Ok("drag-cell " + std::to_string(from.first) + " " + std::to_string(from.second) + " " +
+           std::to_string(spot->first) + " " + std::to_string(spot->second));
+        Ok("seconds 0.5");
+        field = FieldNow();
+        // A worker that found nothing to do there cannot work this object.
+        json moved = ObjectOn(field, *spot);
+        if (moved.is_null() || moved["target"].is_null()) tried_.insert(key);
+        break;
+      }
+    }
+    if (workers.empty() && Objects(field, "box").empty()) {
+      json button = Element("HUDCanvas/GeneratorButton");
+      if (!button.is_null() && button["interactable"].get<bool>()) {
+        Ok("click HUDCanvas/GeneratorButton");
+        Ok("seconds 0.5");
+      }
+    }
+    Ok("seconds 1");
+    return !PopupOpen("LevelFinishedPopup");
+  }
+  void PlayUntilWon(int rounds = 400) {
+    for (int i = 0; i < rounds && PlayRound(); ++i) {
+    }
+    ASSERT_TRUE(PopupOpen("LevelFinishedPopup")) << FieldNow().dump();
+  }
+  // A worker at work on a resource, bought and placed through the driver.
+  json WorkerAtWork() {
+    for (int i = 0; i < 20; ++i) {
+      PlayRound();
+      for (const auto& w : Objects(FieldNow(), "worker"))
+        if (!w["target"].is_null()) return w;
+    }
+    ADD_FAILURE() << "no worker got to work: " << FieldNow().dump();
+    return nullptr;
+  }
+
+  std::set<std::string> tried_;
+};
+
+TEST_F(FieldLevelScenario, ANewGamePlaysLevelZeroToItsRewardAndTheNextLevelStartsFresh) {
+  Start();
+  Ok("until-ready");
+  Tillwright::Save::SaveManager::Instance()->AllowSaving();
+  json field = FieldNow();
+  ASSERT_EQ(field["levelID"], 0);
+  EXPECT_TRUE(field["running"].get<bool>());
+  EXPECT_EQ(field["currentBoxID"], 0);
+  EXPECT_EQ(field["goal"]["progress"], 0);
+  EXPECT_GT(field["goal"]["target"].get<int>(), 0);
+
+  // Away before any level is won: no login bonus.
+  Ok("pause");
+  Ok("clock 600");
+  Ok("resume");
+  Ok("seconds 0.5");
+  EXPECT_FALSE(PopupOpen("LoginBonusPopUp"));
+
+  PlayUntilWon();
+  field = FieldNow();
+  EXPECT_FALSE(field["running"].get<bool>());
+  EXPECT_GE(field["goal"]["progress"].get<int>(), field["goal"]["target"].get<int>());
+  EXPECT_GT(field["currentBoxID"].get<int>(), 0);
+  int coins = State()["bank"]["Coin"];
+  auto level0 = Field::LoadLevelData("field/levels/level_00");
+  auto level1 = Field::LoadLevelData("field/levels/level_01");
+  ASSERT_TRUE(level0 && level1);
+
+  Ok("click LevelFinishedPopup(Clone)/Window/CollectButton");
+  Ok("seconds 3.5");  // the next level comes after a second, the clouds go after three
+  auto s = State();
+  EXPECT_EQ(s["bank"]["Coin"].get<int>(), coins + level0->GetReward(BankSpace::CurrencyType::Coin)->Amount);
+  EXPECT_EQ(s["statistics"]["LevelUps"], 1);
+  EXPECT_EQ(s["features"], json::array({"LoginBonus"}));
+  field = s["field"];
+  EXPECT_EQ(field["levelID"], 1);
+  EXPECT_TRUE(field["running"].get<bool>());
+  EXPECT_EQ(field["currentBoxID"], 0);
+  EXPECT_EQ(field["goal"]["progress"], 0);
+  EXPECT_EQ(s["bank"]["Sun"].get<int>(), level1->StartSuns.Amount);
+  EXPECT_EQ(Element("HUDCanvas/Bank_Sun/Amount")["text"], Utils::NiceNumber(level1->StartSuns.Amount))
+      << "the counter shows the new level's suns";
+  EXPECT_TRUE(Objects(field, "worker").empty());
+  EXPECT_TRUE(Objects(field, "box").empty());
+
+  // Away for an hour now: the login bonus, with the tier texts.
+  Ok("pause");
+  Ok("clock 3600");
+  Ok("resume");
+  Ok("seconds 0.5");
+  s = State();
+  ASSERT_TRUE(PopupOpen("LoginBonusPopUp"));
+  ASSERT_FALSE(s["loginBonus"].is_null());
+  EXPECT_EQ(s["loginBonus"]["reward"]["currency"], "Sun");
+  EXPECT_NEAR(s["loginBonus"]["passedTime"].get<double>(), 3600, 2);
+  EXPECT_EQ(s["loginBonus"]["maxPassedTime"], 3600);
+  EXPECT_EQ(s["loginBonus"]["nextAdAmount"], 10);
+  std::string description = Element("LoginBonusPopUp(Clone)/Window/Description")["text"];
+  for (const char* part : {"1h:00m", "10 to go", "2h:00m"}) EXPECT_NE(description.find(part), std::string::npos) << description;
+  int suns = s["bank"]["Sun"];
+  int reward = s["loginBonus"]["reward"]["amount"];
+  Ok("click LoginBonusPopUp(Clone)/Window/CollectButton");
+  Ok("seconds 1.5");
+  EXPECT_FALSE(PopupOpen("LoginBonusPopUp"));
+  EXPECT_GE(State()["bank"]["Sun"].get<int>(), suns + reward);
+}
+
+TEST_F(FieldLevelScenario, ARestartInTheMiddleOfALevelRestoresItsObjectsBoxCounterAndBalances) {
+  Start();
+  Ok("until-ready");
+  Tillwright::Save::SaveManager::Instance()->AllowSaving();
+  json worker = WorkerAtWork();
+  ASSERT_FALSE(worker.is_null());
+  Ok("seconds 2");
+  auto before = State();
+  Ok("restart");
+  Ok("until-ready");
+  auto after = State();
+
+  EXPECT_EQ(after["field"]["levelID"], before["field"]["levelID"]);
+  EXPECT_EQ(after["field"]["currentBoxID"], before["field"]["currentBoxID"]);
+  EXPECT_EQ(after["bank"], before["bank"]);
+  auto shape = [](const json& field) {
+    std::set<std::string> out;
+    for (const auto& o : field["objects"]) out.insert(o["kind"].get<std::string>() + " " + o["cell"].dump() + " " + o["data"].dump());
+    return out;
+  };
+  EXPECT_EQ(shape(after["field"]), shape(before["field"]));
+  json restored = ObjectOn(after["field"], CellOf(worker));
+  ASSERT_FALSE(restored.is_null());
+  EXPECT_EQ(restored["target"], worker["target"]);
+  json target = ObjectOn(before["field"], {worker["target"][0], worker["target"][1]});
+  json targetAfter = ObjectOn(after["field"], {worker["target"][0], worker["target"][1]});
+  EXPECT_LE(targetAfter["health"].get<int>(), target["health"].get<int>());
+  EXPECT_GE(targetAfter["health"].get<int>(), target["health"].get<int>() - 2);
+}
+
+TEST_F(FieldLevelScenario, TimeAwayIsWorkWhileTheLevelRunsAndWhenItHasLoaded) {
+  Start();
+  Ok("until-ready");
+  Tillwright::Save::SaveManager::Instance()->AllowSaving();
+  json worker = WorkerAtWork();
+  ASSERT_FALSE(worker.is_null());
+  Cell target{worker["target"][0], worker["target"][1]};
+  auto data = Field::LoadFieldObject<Field::WorkerData>(worker["data"]);
+  ASSERT_TRUE(data);
+  const int tick = data->TickAmount;
+
+  // In the background for 3 s: 3 s of work at once on resume.
+  int health = ObjectOn(FieldNow(), target)["health"];
+  ASSERT_GT(health, 3 * tick + tick);
+  Ok("pause");
+  Ok("clock 3");
+  Ok("resume");
+  Ok("frames 1");
+  int now = ObjectOn(FieldNow(), target)["health"];
+  EXPECT_LE(now, health - 3 * tick);
+  EXPECT_GE(now, health - 4 * tick);
+
+  // Closed for ten minutes: the restored level works it off once loaded, so the worked
+  // resource is harvested at once, and the others are untouched.
+  json field = FieldNow();
+  Ok("quit");
+  driver.reset();
+  Start("2026-12-23T10:10:00Z");
+  Ok("until-ready");
+  Ok("seconds 1");
+  json later = FieldNow();
+  json gone = ObjectOn(later, target);
+  EXPECT_TRUE(gone.is_null() || gone["kind"] == "collectable") << gone.dump();
+  for (const auto& o : field["objects"]) {
+    if (!IsWorkable(o) || CellOf(o) == target) continue;
+    bool worked = false;
+    for (const auto& w : Objects(field, "worker"))
+      if (!w["target"].is_null() && Cell{w["target"][0], w["target"][1]} == CellOf(o)) worked = true;
+    if (worked) continue;
+    EXPECT_EQ(ObjectOn(later, CellOf(o))["health"], o["health"]) << o.dump();
+  }
+}
+
+}  // namespace
