@@ -47,15 +47,6 @@ void ReplaceAll(std::string& text, const std::string& what, const std::string& w
     text.replace(at, what.size(), with);
 }
 
-// A point of a popup widget as a flyer canvas position (centre origin, y up).
-engine::Vec2 FlyerStart(engine::RectTransform* rect) {
-  if (!rect) return {};
-  engine::Vec2 pivot = rect->GetWorldPivot();
-  engine::Canvas* canvas = rect->canvas();
-  engine::Vec2 size = canvas ? canvas->size() : engine::Vec2{engine::Screen::kReferenceWidth, engine::Screen::kReferenceHeight};
-  return {pivot.x - size.x * 0.5f, size.y * 0.5f - pivot.y};
-}
-
 }  // namespace
 
 // ---- the manager ------------------------------------------------------------------------------
@@ -198,10 +189,7 @@ void LoginBonusPopup::Collect() {
   if (auto* b = collectButton.Get()) b->interactable = false;
   Play(SoundTag::UIClick);
   engine::RectTransform* from = amountText ? amountText->rectTransform() : nullptr;
-  if (auto* spawner = General::ResourceCollectSpawner::Instance())
-    spawner->SpawnCurrency(sunReward_, FlyerStart(from));
-  else if (auto* bank = BankSpace::BankManager::Instance())
-    bank->Add(sunReward_);
+  General::PayFromWidget(sunReward_, from);
   StartRoutine(CloseLater());
 }
 

@@ -26,15 +26,6 @@ void Play(SoundTag tag) {
   if (auto* sound = SoundManager::Instance()) sound->PlaySound(tag);
 }
 
-// A point of a popup widget as a flyer canvas position (centre origin, y up).
-engine::Vec2 FlyerStart(engine::RectTransform* rect) {
-  if (!rect) return {};
-  engine::Vec2 pivot = rect->GetWorldPivot();
-  engine::Canvas* canvas = rect->canvas();
-  engine::Vec2 size = canvas ? canvas->size() : engine::Vec2{engine::Screen::kReferenceWidth, engine::Screen::kReferenceHeight};
-  return {pivot.x - size.x * 0.5f, size.y * 0.5f - pivot.y};
-}
-
 }  // namespace
 
 void LevelFinishedPopup::Open(std::shared_ptr<Tillwright::Manager::Popup::IPopupData> popupData) {
@@ -60,10 +51,7 @@ void LevelFinishedPopup::OnCollectClick() {
   if (collected_) return;
   collected_ = true;
   Play(SoundTag::UIClick);
-  if (auto* spawner = General::ResourceCollectSpawner::Instance())
-    spawner->SpawnCurrency(_goldReward, FlyerStart(GoldSpawnPosition.Get()));
-  else if (auto* bank = BankSpace::BankManager::Instance())
-    bank->Add(_goldReward);
+  General::PayFromWidget(_goldReward, GoldSpawnPosition.Get());
   if (auto* level = _levelController.Get()) level->Finish();
   Close();
 }

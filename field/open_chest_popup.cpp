@@ -21,21 +21,9 @@ namespace Core {
 
 namespace {
 
-// A point of a popup widget as a flyer canvas position (centre origin, y up).
-engine::Vec2 FlyerStart(engine::RectTransform* rect) {
-  if (!rect) return {};
-  engine::Vec2 pivot = rect->GetWorldPivot();
-  engine::Canvas* canvas = rect->canvas();
-  engine::Vec2 size = canvas ? canvas->size() : engine::Vec2{engine::Screen::kReferenceWidth, engine::Screen::kReferenceHeight};
-  return {pivot.x - size.x * 0.5f, size.y * 0.5f - pivot.y};
-}
-
 void Pay(const BankSpace::CurrencyAmount& amount, engine::RectTransform* from) {
   if (amount.Amount <= 0) return;
-  if (auto* spawner = General::ResourceCollectSpawner::Instance())
-    spawner->SpawnCurrency(amount, FlyerStart(from));
-  else if (auto* bank = BankSpace::BankManager::Instance())
-    bank->Add(amount);
+  General::PayFromWidget(amount, from);
 }
 
 int32_t Times(int32_t amount, int factor) {

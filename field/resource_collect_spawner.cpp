@@ -172,4 +172,21 @@ void RegisterResourceCollectTemplate(engine::Scene& scene) {
   });
 }
 
+void PayFromWidget(const BankSpace::CurrencyAmount& amount, engine::RectTransform* from) {
+  if (auto* spawner = ResourceCollectSpawner::Instance()) {
+    engine::Vec2 start{};
+    if (from) {
+      // The flyer canvas is centred with y up; widgets are laid out from the top left.
+      engine::Vec2 pivot = from->GetWorldPivot();
+      engine::Canvas* canvas = from->canvas();
+      engine::Vec2 size = canvas ? canvas->size()
+                                 : engine::Vec2{engine::Screen::kReferenceWidth, engine::Screen::kReferenceHeight};
+      start = {pivot.x - size.x * 0.5f, size.y * 0.5f - pivot.y};
+    }
+    spawner->SpawnCurrency(amount, start);
+  } else if (auto* bank = BankSpace::BankManager::Instance()) {
+    bank->Add(amount);
+  }
+}
+
 }  // namespace General

@@ -81,4 +81,8 @@ class ResourceCollectSpawner : public engine::Component {
 // The flyer template: an icon image with a ResourceCollectComponent.
 void RegisterResourceCollectTemplate(engine::Scene& scene);
 
+// Pays a popup's reward with flyers starting at the widget `from`; without a spawner in the
+// scene the bank is paid at once, so a reward is never lost.
+void PayFromWidget(const BankSpace::CurrencyAmount& amount, engine::RectTransform* from);
+
 }  // namespace General
