@@ -5,8 +5,11 @@
 #include <CLI/CLI.hpp>
 
 #include "app/desktop/desktop.h"
+#include "app/driver/benchmark.h"
+#include "app/driver/content_check.h"
 #include "app/driver/headless_driver.h"
 #include "core/version.h"
+#include "engine/content.h"
 #include "engine/log.h"
 
 int main(int argc, char** argv) {
@@ -15,7 +18,7 @@ int main(int argc, char** argv) {
   bool headless = false;
   std::string script;
   Tillwright::Driver::DriverOptions options;
-  app.add_flag("--headless", headless, "Run without a window, driven by commands (see README)");
+  auto* headlessFlag = app.add_flag("--headless", headless, "Run without a window, driven by commands (see README)");
   app.add_option("--data-dir", options.dataDir, "The persistent data folder (save file, analytics)");
   app.add_option("--script", script, "Headless commands to run (default: standard input)")
       ->check(CLI::ExistingFile);
@@ -39,6 +42,27 @@ int main(int argc, char** argv) {
           return std::string("expected WxH, from 16x16 to 8192x8192, e.g. 540x960");
         return std::string();
       });
+  app.add_option("--record", desktop.recordFile,
+                 "Write the window session's input to FILE as headless commands; --headless --script FILE "
+                 "replays it")
+      ->excludes(headlessFlag);
+  Tillwright::Driver::BenchmarkOptions benchmark;
+  bool runBenchmark = false;
+  auto* benchmarkFlag = app.add_flag("--benchmark", runBenchmark,
+                                     "Headless: play with a bot and print, as JSON, the boot time, simulated seconds "
+                                     "per wall second and the cost of a frame")
+                            ->needs(headlessFlag);
+  app.add_option("--level", benchmark.level, "With --benchmark: the level to play (default: where the game starts)")
+      ->check(CLI::NonNegativeNumber)
+      ->needs(benchmarkFlag);
+  app.add_option("--seconds", benchmark.seconds, "With --benchmark: simulated seconds to play (default 60)")
+      ->check(CLI::Range(0.0, 1e6))
+      ->needs(benchmarkFlag);
+  std::string checkContent;
+  auto* checkOption = app.add_option("--check-content", checkContent,
+                                     "Check every file and reference of the content pack DIR (default: the "
+                                     "game's content folder), print each fault and exit 1 if there is one")
+                          ->expected(0, 1);
   CLI11_PARSE(app, argc, argv);
   if (!size.empty()) std::sscanf(size.c_str(), "%d%*c%d", &desktop.width, &desktop.height);
   desktop.game = options;
@@ -50,6 +74,14 @@ int main(int argc, char** argv) {
   } hookGuard;
 
   try {
+    if (*checkOption) {
+      std::string dir = !checkContent.empty() ? checkContent : engine::Content::Resolve(options.contentDir, argv[0]);
+      return Tillwright::Driver::RunContentCheck(dir, std::cout);
+    }
+    if (runBenchmark) {
+      benchmark.game = options;
+      return Tillwright::Driver::RunBenchmark(benchmark, std::cout);
+    }
     if (headless) {
       Tillwright::Driver::HeadlessDriver driver(options);
       if (!script.empty()) {

@@ -96,6 +96,12 @@ void Scene::RegisterTemplate(const std::string& address, TemplateBuilder builder
 
 bool Scene::HasTemplate(const std::string& address) const { return templates_.count(address) > 0; }
 
+std::vector<std::string> Scene::TemplateAddresses() const {
+  std::vector<std::string> out;
+  for (const auto& [address, builder] : templates_) out.push_back(address);
+  return out;
+}
+
 GameObject* Scene::Instantiate(const std::string& address, GameObject* parent) {
   auto it = templates_.find(address);
   if (it == templates_.end()) {

@@ -33,6 +33,8 @@ class Scene {
 
   void RegisterTemplate(const std::string& address, TemplateBuilder builder);
   bool HasTemplate(const std::string& address) const;
+  // Every registered template address, sorted (tools list what can be instantiated).
+  std::vector<std::string> TemplateAddresses() const;
   // Builds the template under parent; nullptr (and an error in the log) when unknown.
   GameObject* Instantiate(const std::string& address, GameObject* parent = nullptr);
 

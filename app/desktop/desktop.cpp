@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <iostream>
 #include <memory>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "app/desktop/frame_renderer.h"
 #include "app/desktop/png_writer.h"
 #include "app/driver/game_session.h"
+#include "app/driver/recorder.h"
 #include "app/driver/screenshot_hook.h"
 #include "engine/camera.h"
 #include "engine/clock.h"
@@ -192,6 +194,8 @@ bool IsEmulatedGpu(SDL_Renderer* renderer) {
 // The window's pointer: the left mouse button, or the first finger down.
 class PointerInput {
  public:
+  // While recording, input goes to the game through the recording.
+  void SetRecording(Driver::RecordedPlay* recording) { recording_ = recording; }
   void SetView(SDL_Rect view, float pixelsPerPoint) {
     view_ = view;
     scale_ = pixelsPerPoint;
@@ -206,7 +210,7 @@ class PointerInput {
   }
 
   void Handle(const SDL_Event& e, int windowW, int windowH) {
-    auto& pointer = engine::Pointer::Current();
+    Sink pointer{recording_};
     switch (e.type) {
       case SDL_MOUSEBUTTONDOWN:
         if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || finger_) break;
@@ -228,7 +232,14 @@ class PointerInput {
         hasMove_ = true;
         break;
       case SDL_MOUSEWHEEL:
-        if (e.wheel.which != SDL_TOUCH_MOUSEID) pointer.QueueScroll(e.wheel.preciseY);
+        if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
+        if (recording_) {
+          // The driver has no wheel: a recording keeps the zoom as it is, so it replays true.
+          if (!wheelNoted_) engine::Log::Info("Recording: the mouse wheel does nothing while a session is recorded");
+          wheelNoted_ = true;
+          break;
+        }
+        engine::Pointer::Current().QueueScroll(e.wheel.preciseY);
         break;
       case SDL_FINGERDOWN:
         if (finger_ || mouseHeld_) break;
@@ -257,19 +268,44 @@ class PointerInput {
     }
   }
   // Many motion events in one frame become one move.
-  void EndOfEvents() { FlushMove(engine::Pointer::Current()); }
+  void EndOfEvents() {
+    Sink pointer{recording_};
+    FlushMove(pointer);
+  }
   // Letting go when the window goes away, so nothing stays held.
   void Cancel() {
-    if (mouseHeld_ || finger_) engine::Pointer::Current().QueueRelease();
+    if (mouseHeld_ || finger_) Sink{recording_}.QueueRelease();
     mouseHeld_ = finger_ = false;
     hasMove_ = false;
   }
 
  private:
-  void FlushMove(engine::Pointer& pointer) {
+  // The game's pointer, or the recording that feeds it.
+  struct Sink {
+    Driver::RecordedPlay* recording;
+    void QueuePress(engine::Vec2 p) {
+      if (recording) recording->Press(p);
+      else engine::Pointer::Current().QueuePress(p);
+    }
+    void QueueMove(engine::Vec2 p) {
+      if (recording) recording->Move(p);
+      else engine::Pointer::Current().QueueMove(p);
+    }
+    void QueueRelease(engine::Vec2 p) {
+      if (recording) recording->Release(p);
+      else engine::Pointer::Current().QueueRelease(p);
+    }
+    void QueueRelease() {
+      if (recording) recording->Release();
+      else engine::Pointer::Current().QueueRelease();
+    }
+  };
+  void FlushMove(Sink& pointer) {
     if (hasMove_) pointer.QueueMove(pendingMove_);
     hasMove_ = false;
   }
+  Driver::RecordedPlay* recording_ = nullptr;
+  bool wheelNoted_ = false;
   SDL_Rect view_{0, 0, 1, 1};
   float scale_ = 1;
   bool mouseHeld_ = false;
@@ -350,10 +386,34 @@ int RunDesktop(const DesktopOptions& options) {
 
   AudioOutput audio;
   audio.Open();  // before the game boots: its sounds are made for this device
+  std::ofstream recordOut;
+  if (!options.recordFile.empty()) {
+    recordOut.open(options.recordFile, std::ios::binary | std::ios::trunc);
+    if (!recordOut) {
+      std::cerr << "tillwright-farm: --record: cannot write " << options.recordFile << "\n";
+      audio.Close();
+      SDL_DestroyRenderer(renderer);
+      SDL_DestroyWindow(window);
+      StopSdl();
+      return 1;
+    }
+  }
   {
-    App::GameSession session(GameOptionsOf(options.game), std::make_shared<engine::SystemClock>());
+    // A recorded session runs fixed frames on a virtual clock, as its headless replay will.
+    std::unique_ptr<Driver::RecordedPlay> recording;
+    std::unique_ptr<App::GameSession> ownSession;
+    if (recordOut.is_open()) {
+      recording = std::make_unique<Driver::RecordedPlay>(GameOptionsOf(options.game), StartTime(options.game), recordOut);
+      std::string replay = recording->ReplayCommand(options.recordFile);
+      recording->Comment("replay: " + replay);
+      std::cerr << "tillwright-farm: recording to " << options.recordFile << "; replay with\n  " << replay << "\n";
+    } else {
+      ownSession = std::make_unique<App::GameSession>(GameOptionsOf(options.game), std::make_shared<engine::SystemClock>());
+    }
+    App::GameSession& session = recording ? recording->Session() : *ownSession;
     FrameRenderer frame(renderer);
     PointerInput input;
+    input.SetRecording(recording.get());
     SDL_Rect view{0, 0, options.width, options.height};
     auto layout = [&] {
       int ww = 1, wh = 1, ow = 1, oh = 1;
@@ -362,6 +422,7 @@ int RunDesktop(const DesktopOptions& options) {
       view = Letterbox(ow, oh);
       input.SetView(view, ww > 0 ? static_cast<float>(ow) / ww : 1.0f);
       engine::Screen::SetSize(static_cast<float>(view.w), static_cast<float>(view.h));
+      if (recording) recording->SetScreenSize({static_cast<float>(view.w), static_cast<float>(view.h)});
     };
     layout();
 
@@ -371,13 +432,23 @@ int RunDesktop(const DesktopOptions& options) {
     Uint64 last = SDL_GetPerformanceCounter();
     Uint64 lastInput = last;
     double workSeconds = 0;  // a running average of one frame's own cost
+    double frameDebt = 0;    // recording: real time not yet played as fixed frames
+    Uint64 pausedAt = last;
     auto updatePause = [&] {
       bool now = minimized || !focused;
       if (now == paused) return;
       paused = now;
       engine::Log::Debug(paused ? "Window: paused (minimised or in the background)" : "Window: resumed");
       if (paused) input.Cancel();
-      session.Runtime().SetPaused(paused);
+      if (recording && paused) {
+        recording->Pause();
+        pausedAt = SDL_GetPerformanceCounter();
+      } else if (recording) {
+        recording->Resume((SDL_GetPerformanceCounter() - pausedAt) / frequency);
+        frameDebt = 0;
+      } else {
+        session.Runtime().SetPaused(paused);
+      }
       audio.SetPaused(paused);
       last = SDL_GetPerformanceCounter();
     };
@@ -430,7 +501,16 @@ int RunDesktop(const DesktopOptions& options) {
       Uint64 now = SDL_GetPerformanceCounter();
       float dt = static_cast<float>(std::clamp((now - last) / frequency, 0.0, static_cast<double>(kMaxFrame)));
       last = now;
-      session.Tick(dt);
+      if (recording) {
+        // As many fixed frames as the real time asks for; a stall is not made up for.
+        frameDebt += dt;
+        while (frameDebt >= kFixedFrame && !session.Runtime().QuitRequested()) {
+          recording->Step();
+          frameDebt -= kFixedFrame;
+        }
+      } else {
+        session.Tick(dt);
+      }
       if (session.Runtime().QuitRequested()) break;
       frame.Draw(session.Runtime(), view);
       Uint64 drawn = SDL_GetPerformanceCounter();  // presenting may wait for vsync: not work
@@ -445,7 +525,8 @@ int RunDesktop(const DesktopOptions& options) {
         target = std::clamp(workSeconds / kIdleCpuShare, kIdleFastestFrame, kIdleSlowestFrame);
       if (spent < target) SDL_Delay(static_cast<Uint32>((target - spent) * 1000.0));
     }
-    session.Quit();  // the save store saves
+    if (recording) recording->Quit();  // writes "quit"; the save store saves
+    else session.Quit();               // the save store saves
     audio.Close();
   }
   SDL_DestroyRenderer(renderer);

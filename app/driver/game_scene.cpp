@@ -15,6 +15,7 @@
 #include "field/field_scene.h"
 #include "engine/string_tables.h"
 #include "ui/input_scene.h"
+#include "tutorial/tutorial_scene.h"
 #include "ui/ui_shell.h"
 #include "presentation/localization_manager.h"
 #include "presentation/presentation_scene.h"
@@ -60,6 +61,7 @@ void BuildGameScene(engine::Scene& scene, const GameOptions& options) {
   auto ads = AdRewards::BuildAds(scene, root, adSettings);
   if (ads.service) AdRewards::WireGameManagerAdLogs(*game, *ads.service);
   Field::BuildField(scene, root);
+  Tutorial::BuildTutorial(scene, root);
 
   // Registered by the boot directly, in this order.
   engine::GameObject* services = scene.CreateObject("Analytics");

@@ -6,6 +6,7 @@
 #include "app/driver/ads_commands.h"
 #include "app/driver/field_commands.h"
 #include "app/driver/game_session.h"
+#include "app/driver/tutorial_commands.h"
 #include "core/bank_manager.h"
 #include "core/enum_names.h"
 #include "core/feature_manager.h"
@@ -57,6 +58,7 @@ std::string StateSnapshot(App::GameSession& session, const engine::Clock& clock)
     for (const auto& address : panels->PanelAddresses()) s["panels"].push_back(address);
   s["field"] = FieldState();
   s["ads"] = AdsState();
+  s["tutorial"] = TutorialState();
   s["loginBonus"] = LoginBonusState();
   return s.dump();
 }

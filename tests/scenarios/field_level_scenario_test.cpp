@@ -13,6 +13,7 @@
 #include "field/field_data.h"
 #include "field/field_data_assets.h"
 #include "tests/support/scenario.h"
+#include "tests/support/tutorial_follower.h"
 
 using nlohmann::json;
 using tw_test::Scenario;
@@ -78,6 +79,24 @@ class FieldLevelScenario : public Scenario {
   // to do, buy a box when there is nobody to work. False once the win popup is open.
   bool PlayRound() {
     if (PopupOpen("LevelFinishedPopup")) return false;
+    // A running tutorial step is done its way first: it hides or blocks what it does not ask for.
+    if (!follower_) follower_ = std::make_unique<tw_test::TutorialFollower>(*this);
+    json state = State();
+    const json& t = state["tutorial"];
+    if (t["loaded"].get<bool>() && !t["stepId"].is_null() && tutorialActs_ < 4) {
+      json step = json::array({t["tutorialId"], t["stepId"]});
+      if (step != lastStep_) {
+        lastStep_ = step;
+        tutorialActs_ = 0;
+      }
+      if (follower_->ActOnStep(state)) {
+        ++tutorialActs_;
+        Ok("seconds 0.5");
+        return !PopupOpen("LevelFinishedPopup");
+      }
+    } else if (t["stepId"] != lastStep_[1] || t["tutorialId"] != lastStep_[0]) {
+      tutorialActs_ = 0;
+    }
     json field = FieldNow();
     for (const auto& c : Objects(field, "collectable")) Ok("tap-cell " + std::to_string(CellOf(c).first) + " " + std::to_string(CellOf(c).second));
     for (const auto& b : Objects(field, "box")) Ok("tap-cell " + std::to_string(CellOf(b).first) + " " + std::to_string(CellOf(b).second));
@@ -129,6 +148,9 @@ class FieldLevelScenario : public Scenario {
   }
 
   std::set<std::string> tried_;
+  std::unique_ptr<tw_test::TutorialFollower> follower_;
+  json lastStep_ = json::array({nullptr, nullptr});
+  int tutorialActs_ = 0;
 };
 
 TEST_F(FieldLevelScenario, ANewGamePlaysLevelZeroToItsRewardAndTheNextLevelStartsFresh) {
@@ -192,6 +214,11 @@ TEST_F(FieldLevelScenario, ANewGamePlaysLevelZeroToItsRewardAndTheNextLevelStart
   for (const char* part : {"1h:00m", "10 to go", "2h:00m"}) EXPECT_NE(description.find(part), std::string::npos) << description;
   int suns = s["bank"]["Sun"];
   int reward = s["loginBonus"]["reward"]["amount"];
+  // The merge tutorial's bubble catches the first tap anywhere; a player taps it away first.
+  if (State()["tutorial"]["bubble"].get<bool>()) {
+    Ok("tap 270 480");
+    Ok("seconds 0.5");
+  }
   Ok("click LoginBonusPopUp(Clone)/Window/CollectButton");
   Ok("seconds 1.5");
   EXPECT_FALSE(PopupOpen("LoginBonusPopUp"));
