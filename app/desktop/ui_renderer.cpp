@@ -92,13 +92,13 @@ SDL_FPoint EdgeAt(Frame frame, SDL_FRect r, float radius, float a) {
   return p;
 }
 
-float RadiusPixels(const FrameSpec& spec, SDL_FRect r, float scale) {
-  switch (spec.frame) {
+float RadiusPixels(const FrameSpec& frameLook, SDL_FRect r, float scale) {
+  switch (frameLook.frame) {
     case Frame::Pill: return std::min(r.w, r.h) * 0.5f;
     case Frame::Circle: return std::min(r.w, r.h) * 0.5f;
     case Frame::Plain:
     case Frame::Icon: return 0;
-    default: return std::min(spec.radius * scale, std::min(r.w, r.h) * 0.5f);
+    default: return std::min(frameLook.radius * scale, std::min(r.w, r.h) * 0.5f);
   }
 }
 
@@ -176,15 +176,15 @@ void UiRenderer::DrawImage(GeometryBatch& batch, engine::Image& image, const Xf&
   scale *= xf.k;
   const std::string& name = image.sprite ? image.sprite->name : image.spriteName;
 
-  FrameSpec spec;
-  if (!name.empty() && !ParseFrame(name, spec)) {
-    if (icons_.Has(name)) spec.frame = Frame::Icon;
+  FrameSpec frameLook;
+  if (!name.empty() && !ParseFrame(name, frameLook)) {
+    if (icons_.Has(name)) frameLook.frame = Frame::Icon;
     else if (warned_.insert(name).second)
       engine::Log::Warning("UI sprite not found, drawn as a plain rectangle: " + name);
   }
   engine::Color color = Shade(image.color, shade);
   SDL_Color fillColor = WithAlpha(color, alpha);
-  float radius = RadiusPixels(spec, r, scale);
+  float radius = RadiusPixels(frameLook, r, scale);
 
   // Partial fills: bars clip, radial fills sweep a fan from the centre.
   bool filled = image.type == engine::Image::Type::Filled;
@@ -208,14 +208,14 @@ void UiRenderer::DrawImage(GeometryBatch& batch, engine::Image& image, const Xf&
     }
     batch.Flush();
     // The drop shadow and lip reach a little outside the rectangle.
-    float pad = spec.frame == Frame::Panel || spec.frame == Frame::Button ? 40 * scale : 0;
+    float pad = frameLook.frame == Frame::Panel || frameLook.frame == Frame::Button ? 40 * scale : 0;
     SDL_Rect clip{static_cast<int>(std::floor(c.x)), static_cast<int>(std::floor(c.y - (c.y > r.y ? 0 : pad))),
                   static_cast<int>(std::ceil(c.x + c.w)) - static_cast<int>(std::floor(c.x)),
                   static_cast<int>(std::ceil(c.y + c.h + pad)) - static_cast<int>(std::floor(c.y - (c.y > r.y ? 0 : pad)))};
     SDL_RenderSetClipRect(batch.renderer(), &clip);
   }
 
-  if (spec.frame == Frame::Icon) {
+  if (frameLook.frame == Frame::Icon) {
     SDL_FRect d = r;
     if (image.preserveAspect) {
       float side = std::min(r.w, r.h);
@@ -273,7 +273,7 @@ void UiRenderer::DrawImage(GeometryBatch& batch, engine::Image& image, const Xf&
     float sweep = amount * 2 * kPi * (image.fillClockwise ? 1 : -1);
     int steps = std::max(4, static_cast<int>(std::abs(sweep) / (kPi / 48)));
     SDL_FPoint c{r.x + r.w * 0.5f, r.y + r.h * 0.5f};
-    Frame shape = spec.frame == Frame::Plain ? Frame::Plain : (spec.frame == Frame::Circle ? Frame::Circle : Frame::Rounded);
+    Frame shape = frameLook.frame == Frame::Plain ? Frame::Plain : (frameLook.frame == Frame::Circle ? Frame::Circle : Frame::Rounded);
     SDL_FPoint prev = EdgeAt(shape, r, radius, a0);
     for (int i = 1; i <= steps; ++i) {
       SDL_FPoint p = EdgeAt(shape, r, radius, a0 + sweep * i / steps);
@@ -282,7 +282,7 @@ void UiRenderer::DrawImage(GeometryBatch& batch, engine::Image& image, const Xf&
     }
   } else {
     SDL_Color shadow{40, 54, 26, 0};
-    switch (spec.frame) {
+    switch (frameLook.frame) {
       case Frame::Plain:
         batch.Fill(r, fillColor);
         break;
