@@ -31,19 +31,25 @@ void PanZoom::Zoom(engine::Camera& camera, float increment, float zoomOutMin, fl
   camera.orthographicSize = engine::Clamp(camera.orthographicSize - increment, zoomOutMin, zoomOutMax);
 }
 
-void PanZoom_FarmCamera::Update(float) {
-  engine::Camera* cam = Resolve(Camera, *this);
-  if (!IsActive || !cam || !cam->isActiveAndEnabled()) return;
+bool PanZoom::DragDelta(engine::Camera& camera, Vec3& delta) {
   const engine::Pointer& p = engine::Pointer::Current();
   if (p.IsPressedThisFrame()) {
-    touchStart_ = WorldPoint(*cam, p.Position());
+    touchStart_ = WorldPoint(camera, p.Position());
     dragging_ = true;
   } else if (p.IsReleasedThisFrame()) {
     dragging_ = false;
   } else if (p.IsHeld() && dragging_) {
-    Vec3 d = touchStart_ - WorldPoint(*cam, p.Position());
-    cam->transform().Translate({d.x, 0, d.z});
+    delta = touchStart_ - WorldPoint(camera, p.Position());
+    return true;
   }
+  return false;
+}
+
+void PanZoom_FarmCamera::Update(float) {
+  engine::Camera* cam = Resolve(Camera, *this);
+  if (!IsActive || !cam || !cam->isActiveAndEnabled()) return;
+  const engine::Pointer& p = engine::Pointer::Current();
+  if (Vec3 d; DragDelta(*cam, d)) cam->transform().Translate({d.x, 0, d.z});
   Zoom(*cam, p.ScrollDelta(), zoomOutMin, zoomOutMax);
 }
 
@@ -58,13 +64,7 @@ void PanZoom_FieldCamera::Update(float) {
   engine::Camera* cam = Resolve(Camera, *this);
   if (!IsActive || !cam || !cam->isActiveAndEnabled()) return;
   const engine::Pointer& p = engine::Pointer::Current();
-  if (p.IsPressedThisFrame()) {
-    touchStart_ = WorldPoint(*cam, p.Position());
-    dragging_ = true;
-  } else if (p.IsReleasedThisFrame()) {
-    dragging_ = false;
-  } else if (p.IsHeld() && dragging_) {
-    Vec3 d = touchStart_ - WorldPoint(*cam, p.Position());
+  if (Vec3 d; DragDelta(*cam, d)) {
     engine::Transform& t = cam->transform();
     Vec3 pos = t.position();
     if (AllowVerticalMovement) pos.x += d.x;

@@ -21,6 +21,15 @@ class PanZoom : public engine::Component {
 
   // Orthographic size shrinks by the increment, within the zoom limits.
   static void Zoom(engine::Camera& camera, float increment, float zoomOutMin, float zoomOutMax);
+
+ protected:
+  // Follows the pointer's press, hold and release; true with the world movement to apply
+  // while a drag that began this way is held.
+  bool DragDelta(engine::Camera& camera, engine::Vec3& delta);
+
+ private:
+  engine::Vec3 touchStart_{};
+  bool dragging_ = false;
 };
 
 class PanZoom_FarmCamera : public PanZoom {
@@ -32,9 +41,6 @@ class PanZoom_FarmCamera : public PanZoom {
   void Update(float dt) override;
   std::string Description() const override { return "PanZoom_FarmCamera"; }
 
- private:
-  engine::Vec3 touchStart_{};
-  bool dragging_ = false;
 };
 
 class PanZoom_FieldCamera : public PanZoom {
@@ -51,10 +57,6 @@ class PanZoom_FieldCamera : public PanZoom {
   void Start() override;
   void Update(float dt) override;
   std::string Description() const override { return "PanZoom_FieldCamera"; }
-
- private:
-  engine::Vec3 touchStart_{};
-  bool dragging_ = false;
 };
 
 // Pans a perspective camera over a horizontal ground plane.
