@@ -5,6 +5,7 @@
 #include <CLI/CLI.hpp>
 
 #include "app/desktop/desktop.h"
+#include "app/driver/autoplay.h"
 #include "app/driver/benchmark.h"
 #include "app/driver/content_check.h"
 #include "app/driver/headless_driver.h"
@@ -58,6 +59,16 @@ int main(int argc, char** argv) {
   app.add_option("--seconds", benchmark.seconds, "With --benchmark: simulated seconds to play (default 60)")
       ->check(CLI::Range(0.0, 1e6))
       ->needs(benchmarkFlag);
+  Tillwright::Driver::AutoplayOptions autoplay;
+  auto* autoplayOption =
+      app.add_option("--autoplay", autoplay.levels,
+                     "Headless: a bot plays a new game (or the save in --data-dir) through N levels and writes "
+                     "one JSON line per level; exits 1 when a level is not won")
+          ->check(CLI::Range(1, 1000))
+          ->needs(headlessFlag)
+          ->excludes(benchmarkFlag);
+  app.add_option("--report", autoplay.reportFile, "With --autoplay: write the level lines to FILE")
+      ->needs(autoplayOption);
   std::string checkContent;
   auto* checkOption = app.add_option("--check-content", checkContent,
                                      "Check every file and reference of the content pack DIR (default: the "
@@ -77,6 +88,10 @@ int main(int argc, char** argv) {
     if (*checkOption) {
       std::string dir = !checkContent.empty() ? checkContent : engine::Content::Resolve(options.contentDir, argv[0]);
       return Tillwright::Driver::RunContentCheck(dir, std::cout);
+    }
+    if (*autoplayOption) {
+      autoplay.game = options;
+      return Tillwright::Driver::RunAutoplay(autoplay, std::cout);
     }
     if (runBenchmark) {
       benchmark.game = options;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <typeinfo>
 #include <vector>
 
@@ -50,9 +51,13 @@ class Ref {
   void Reset(T* p = nullptr) {
     ptr_ = p;
     token_.reset();
-    if (p) {
-      if (auto* obj = dynamic_cast<const Object*>(p)) token_ = obj->Token();
-      else ptr_ = nullptr;  // not a scene object: nothing to watch, refuse
+    if (!p) return;
+    if constexpr (std::is_base_of_v<Object, T>) {
+      token_ = static_cast<const Object*>(p)->Token();  // no dynamic_cast: refs are made every frame
+    } else if (auto* obj = dynamic_cast<const Object*>(p)) {
+      token_ = obj->Token();
+    } else {
+      ptr_ = nullptr;  // not a scene object: nothing to watch, refuse
     }
   }
   T* Get() const {

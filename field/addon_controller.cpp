@@ -264,8 +264,9 @@ FieldObjectController* BuildAddon(engine::Scene& scene, engine::GameObject* fold
   scene.CreateObject("EffectPosition", go)->transform().SetLocalPosition({0, 1.0f, 0});
   scene.CreateObject("PanelPosition", go)->transform().SetLocalPosition({0, 1.3f, 0});
   auto* collider = go->AddComponent<engine::BoxCollider>();
-  collider->size = {0.9f, 1.2f, 0.9f};
-  collider->center = {0, 0.6f, 0};
+  // Low and shallow: a tall collider would take the taps meant for the cell behind it.
+  collider->size = {0.9f, 0.5f, 0.7f};
+  collider->center = {0, 0.25f, 0};
   auto* addon = go->AddComponent<AddonController>();
   addon->AddonData = data;
   addon->LookLocked = !o.Look.empty() ? o.Look : LevelLook(t, "addon/Locked", "addon_locked");

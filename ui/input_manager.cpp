@@ -153,10 +153,13 @@ void InputManager::Update(float dt) {
   if (isCameraMoving_ && !focusTween_.IsActive()) isCameraMoving_ = false;
 
   clickPosition_ = position;
-  TestUi(position);
+  // Hit tests only while the pointer touches (a resting mouse means nothing on a touch game);
+  // the answers stay those of the last contact.
+  const bool touching = pointer.IsPressedThisFrame() || pointer.IsHeld() || pointer.IsReleasedThisFrame();
+  if (touching) TestUi(position);
   // After the UI test, so a button that closes its popup can't turn its own tap into a world tap.
   engine::UiInput::Current().Process();
-  TestWorld(position);
+  if (touching) TestWorld(position);
 
   if (pointer.IsPressedThisFrame()) {
     cameraStartedMoving_ = false;

@@ -13,6 +13,7 @@
 #include "engine/runtime.h"
 #include "field/addon_controller.h"
 #include "field/box_controller.h"
+#include "field/box_generator.h"
 #include "field/cell_controller.h"
 #include "field/chest_controller.h"
 #include "field/droppable_controller.h"
@@ -20,6 +21,7 @@
 #include "field/field_manager.h"
 #include "field/grid_controller.h"
 #include "field/level_controller.h"
+#include "field/recipe_manager.h"
 #include "field/resource_controller.h"
 #include "field/worker_controller.h"
 #include "ui/popup_manager.h"
@@ -95,6 +97,12 @@ ordered_json FieldState() {
     for (const auto& ref : grid->GridCells)
       if (Field::CellController* c = ref.Get()) cells.push_back(Cell(c));
   field["cells"] = std::move(cells);
+  ordered_json spawnCells = ordered_json::array();
+  if (fm && fm->CurrentLevel())
+    if (auto* rt = engine::Runtime::CurrentOrNull())
+      if (auto* generator = rt->GetScene().FindObjectOfType<Field::GeneratorController>(true))
+        for (Field::CellController* c : generator->ResolveSpawnCells()) spawnCells.push_back(Cell(c));
+  field["spawnCells"] = std::move(spawnCells);
   ordered_json objects = ordered_json::array();
   auto* rt = engine::Runtime::CurrentOrNull();
   if (rt)
@@ -112,6 +120,16 @@ ordered_json FieldState() {
         if (w->WorkerData) {
           e["data"] = w->WorkerData->Addressable;
           e["level"] = w->WorkerData->Level;
+          ordered_json types = ordered_json::array();
+          for (auto t : w->WorkerData->ResourceTypes) types.push_back(EnumToString(t));
+          e["resourceTypes"] = std::move(types);
+          // The workers this one merges into when dropped on them.
+          ordered_json partners = ordered_json::array();
+          if (auto* recipes = Field::RecipeManager::Instance())
+            for (const auto& r : recipes->RecipeList)
+              if (r && r->Ingredient_1 && r->Ingredient_2 && r->Ingredient_1->Addressable == w->WorkerData->Addressable)
+                partners.push_back(r->Ingredient_2->Addressable);
+          e["mergesWith"] = std::move(partners);
         }
         Field::WorkableFieldObjectController* t = w->TargetResource.Get();
         e["target"] = t ? Cell(t->CurrentCell.Get()) : ordered_json(nullptr);
@@ -119,6 +137,11 @@ ordered_json FieldState() {
         if (r->ResourceData) e["data"] = r->ResourceData->Addressable;
         e["level"] = r->Level;
         e["resourceType"] = EnumToString(r->FieldResourceType);
+        const auto* amounts = r->ResourceData ? &r->ResourceData->FieldGoalAmounts : nullptr;
+        if (amounts && r->Level >= 0 && r->Level < static_cast<int>(amounts->size())) {
+          const auto& pay = (*amounts)[static_cast<size_t>(r->Level)];
+          e["pays"] = {{"currency", EnumToString(pay.CurrencyType)}, {"amount", pay.Amount}};
+        }
       } else if (auto* c = dynamic_cast<Field::ChestController*>(o)) {
         if (c->ChestData) e["data"] = c->ChestData->Addressable;
         e["state"] = EnumToString(c->ChestState);
@@ -131,6 +154,8 @@ ordered_json FieldState() {
         if (a->AddonData) e["data"] = a->AddonData->Address;
         e["level"] = a->Level;
         e["state"] = EnumToString(a->AddonState);
+        Field::ResourceController* unlock = a->UnlockResource.Get();
+        e["unlockCell"] = unlock ? Cell(unlock->CurrentCell.Get()) : ordered_json(nullptr);
       } else if (auto* d = dynamic_cast<Field::FieldDroppableController*>(o)) {
         if (d->FieldDroppableData) e["data"] = d->FieldDroppableData->Addressable;
       }

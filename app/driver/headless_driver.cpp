@@ -1,5 +1,6 @@
 #include "app/driver/headless_driver.h"
 
+#include <chrono>
 #include <cmath>
 #include <iostream>
 #include <sstream>
@@ -8,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/driver/ads_commands.h"
+#include "app/driver/bank_ledger.h"
 #include "app/driver/field_commands.h"
 #include "app/driver/game_session.h"
 #include "app/driver/screenshot_hook.h"
@@ -66,6 +68,8 @@ struct HeadlessDriver::Impl {
   std::shared_ptr<engine::VirtualClock> clock;
   std::unique_ptr<App::GameSession> session;
   bool finished = false;
+  BankLedger ledger;
+  std::function<void(double)> frameObserver;
 
   void Boot() {
     App::GameOptions go;
@@ -75,12 +79,17 @@ struct HeadlessDriver::Impl {
     go.seed = options.seed;
     go.headless = true;
     session = std::make_unique<App::GameSession>(go, clock);
+    ledger.Follow();
   }
 
   void RunFrames(long long n) {
+    using Wall = std::chrono::steady_clock;
     for (long long i = 0; i < n; ++i) {
+      Wall::time_point start = frameObserver ? Wall::now() : Wall::time_point{};
       clock->Advance(kFrame);
       session->Tick(kFrame);
+      if (frameObserver) frameObserver(std::chrono::duration<double, std::micro>(Wall::now() - start).count());
+      ledger.Follow();
     }
   }
 
@@ -117,6 +126,10 @@ HeadlessDriver::HeadlessDriver(DriverOptions options) : impl_(std::make_unique<I
 HeadlessDriver::~HeadlessDriver() = default;
 
 bool HeadlessDriver::Finished() const { return impl_->finished; }
+
+void HeadlessDriver::SetFrameObserver(std::function<void(double)> observer) {
+  impl_->frameObserver = std::move(observer);
+}
 
 std::string HeadlessDriver::Execute(const std::string& raw) {
   std::string line = raw;
@@ -226,6 +239,7 @@ std::string HeadlessDriver::Execute(const std::string& raw) {
       ExpectArgs(w, 0, 0, "state");
       auto j = I.Ok();
       j["state"] = ordered_json::parse(StateSnapshot(*I.session, *I.clock));
+      j["state"]["bankFlow"] = I.ledger.ToJson();
       return j.dump();
     }
     if (cmd == "ads") return AdsCommand(w);

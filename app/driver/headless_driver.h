@@ -24,6 +24,8 @@ class HeadlessDriver {
   // that are skipped (blank, comments).
   std::string Execute(const std::string& line);
   bool Finished() const;
+  // Called after every frame with the frame's wall time in microseconds (the benchmark).
+  void SetFrameObserver(std::function<void(double micros)> observer);
   // Play has started and the shown world can be played.
   bool IsReady() const;
   // Reads commands until `quit` or the end of the input; returns the exit code.

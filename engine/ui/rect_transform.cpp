@@ -33,8 +33,16 @@ void RectTransform::ParentRect(Vec2& min, Vec2& max) const {
   GameObject* par = gameObject()->parent();
   if (par)
     if (auto* prt = par->GetComponent<RectTransform>()) {
-      min = prt->localMin();
-      max = prt->localMax();
+      // The parent's size once: asking localMin and localMax would each walk up the chain again,
+      // doubling the work at every level.
+      Vec2 s = prt->size();
+      if (prt->IsCanvasRoot()) {
+        min = s * -0.5f;
+        max = s * 0.5f;
+      } else {
+        min = Mul(prt->pivot_ * -1.0f, s);
+        max = Mul(Vec2{1, 1} - prt->pivot_, s);
+      }
       return;
     }
   // Not below a rectangle: lay out in the canvas (or the reference screen) around the origin.

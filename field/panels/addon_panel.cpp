@@ -7,6 +7,7 @@
 #include "engine/animation.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/button.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "field/panels/field_panel_data.h"
@@ -27,6 +28,14 @@ void SetText(const engine::Ref<engine::Text>& t, std::string value) {
 bool Affordable(const BankSpace::CurrencyAmount& cost) {
   auto* bank = BankSpace::BankManager::Instance();
   return bank && bank->SubtractPossible(cost);
+}
+// A panel stands over the field: a button that cannot be pressed lets taps through to what
+// lies under it (a harvest left beside the addon could not be collected otherwise).
+void SetPressable(const engine::Ref<engine::Button>& ref, bool pressable) {
+  engine::Button* b = ref.Get();
+  if (!b) return;
+  b->interactable = pressable;
+  for (engine::Graphic* g : b->gameObject()->GetComponentsInChildren<engine::Graphic>(true)) g->raycastTarget = pressable;
 }
 }  // namespace
 
@@ -55,7 +64,7 @@ void AddonPanel::Refresh(std::shared_ptr<Tillwright::Manager::Panel::IPanelData>
       SetShown(activationParent, true);
       SetText(activationTitleText, LocalizationManager::Get(LocalizationTableNames::General, "title_panel_addon_activation"));
       SetText(activationCostText, Utils::NiceNumber(data->ActivationCost.Amount));
-      if (auto* b = activationButton.Get()) b->interactable = Affordable(data->ActivationCost);
+      SetPressable(activationButton, Affordable(data->ActivationCost));
       break;
     case AddonState::Running:
     case AddonState::Maxed: {
@@ -70,10 +79,10 @@ void AddonPanel::Refresh(std::shared_ptr<Tillwright::Manager::Panel::IPanelData>
       bool upgradable = data->State == AddonState::Running && data->UpgradeCost.has_value();
       if (upgradable) {
         SetText(buttonText, Utils::NiceNumber(data->UpgradeCost->Amount));
-        if (auto* b = button.Get()) b->interactable = Affordable(*data->UpgradeCost);
+        SetPressable(button, Affordable(*data->UpgradeCost));
       } else {
         SetText(buttonText, LocalizationManager::Get(LocalizationTableNames::General, "panel_addon_maximum_reached"));
-        if (auto* b = button.Get()) b->interactable = false;
+        SetPressable(button, false);
       }
       break;
     }

@@ -5,6 +5,8 @@
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
+#include "engine/ui/graphic.h"
+#include "field/field_collect_resource_controller.h"
 #include "field/field_save_data.h"
 #include "field/panels/addon_panel.h"
 #include "field/panels/field_panel_data.h"
@@ -123,6 +125,44 @@ TEST_F(AddonTest, ATapOnTheAddonTogglesItsUpgradeButtonAndATapOnTheGroundHidesIt
   TapCell(3, 0, Runner());
   TapCell(1, 1, Runner());
   EXPECT_FALSE(center->Panel()->UpgradeButtonShown());
+}
+
+// What lies behind an addon can be tapped, and so can what lies under its offer while the
+// offer cannot be paid: neither the addon's body nor a button that cannot be pressed takes
+// the tap (a harvest there could never be collected otherwise).
+TEST_F(AddonTest, HarvestsBehindAnAddonAndUnderAnOfferItCannotPayAreTappable) {
+  StartLevel(3, 6, Addon("test/addon_left", 1, 0, "[0, 0]") + "," + Resource("test/crop", 0, 0) + "," +
+                       Resource("test/crop", 1, 1) + "," + Resource("test/crop", 1, 2));
+  panels->_fieldCamera = field->FieldCamera();
+  SetSuns(0);
+  At<Field::ResourceController>(0, 0)->UpdateHealth(-100);
+  auto* addon = At<AddonController>(1, 0);
+  ASSERT_EQ(addon->AddonState, AddonState::Unlocked);
+  for (int y : {1, 2}) At<Field::ResourceController>(1, y)->UpdateHealth(-100);
+  Seconds(1.5f);
+  for (int y : {1, 2}) {
+    SCOPED_TRACE(y);
+    ASSERT_NE(At<Field::FieldCollectResourceController>(1, y), nullptr);
+    const int goal = Balance(CurrencyType::FieldGoal);
+    TapCell(1, y, Runner());
+    Seconds(1.5f);
+    EXPECT_GT(Balance(CurrencyType::FieldGoal), goal);
+  }
+
+  // The offer's button and everything on it leave the hit test while it cannot be paid.
+  engine::Button* offer = ActivationButton(addon);
+  auto takesTaps = [&] {
+    int targets = 0;
+    for (auto* g : offer->gameObject()->GetComponentsInChildren<engine::Graphic>(true)) targets += g->raycastTarget;
+    return targets;
+  };
+  ASSERT_FALSE(offer->interactable);
+  EXPECT_EQ(takesTaps(), 0) << "an offer that cannot be paid lets taps through";
+  SetSuns(100);
+  Frames(1);
+  EXPECT_TRUE(offer->interactable);
+  EXPECT_GT(takesTaps(), 0) << "one that can be paid takes them";
+  EXPECT_EQ(addon->AddonState, AddonState::Unlocked);
 }
 
 TEST_F(AddonTest, GetIncomeIsWhatTheTimeWouldHaveProduced) {

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "tests/support/scenario.h"
-#include "tests/support/tutorial_follower.h"
 
 using nlohmann::json;
 using tw_test::Scenario;
@@ -31,26 +30,21 @@ const Cell kResourceCell{2, 2};  // a tomato field of level 2
 
 class AdsScenario : public Scenario {
  protected:
-  // A new game, played through its tutorials by the driver, on a running field level. A
-  // tutorial may stay waiting quietly for a later level (no bubble, no pointer): it blocks
-  // nothing here.
+  // A new game played by the bot through its first tutorial, up to the moment the next
+  // tutorial waits quietly for a later level (no bubble, no pointer): it blocks nothing here.
   void StartNewGame() {
     FreshDataFolder();
     Start();
     Ok("until-ready");
-    if (!tw_test::FollowTutorials(*this)) {
-      const json t = State()["tutorial"];
-      ASSERT_FALSE(t["bubble"].get<bool>() || t["pointer"].get<bool>()) << "a tutorial step is stuck: " << t.dump();
-    }
-    // Whatever the tutorials left open is collected, as a player would.
-    for (int i = 0; i < 20 && !FieldRunning(); ++i) {
-      const json open = State()["popups"];
-      for (const auto& p : open)
-        if (p == "OpenChestPopup" || p == "LoginBonusPopUp" || p == "LevelFinishedPopup")
-          Run("click " + p.get<std::string>() + "(Clone)/Window/CollectButton");
-      Ok("seconds 1.5");
-    }
-    ASSERT_TRUE(FieldRunning()) << State().dump();
+    auto bot = Bot();
+    ASSERT_TRUE(bot.PlayUntil(
+        [](const json& s) {
+          const json& t = s["tutorial"];
+          return t["tutorialId"].is_number() && t["tutorialId"].get<int>() >= 1 && !t["bubble"].get<bool>() &&
+                 !t["pointer"].get<bool>() && s["popups"].empty() && s["field"]["running"].get<bool>();
+        },
+        400))
+        << State().dump();
   }
   // Level 2 restored from a save written here: the chest unlocked (ready to open), one field
   // with plenty of health, tutorials done.
@@ -128,7 +122,7 @@ class AdsScenario : public Scenario {
 };
 
 TEST_F(AdsScenario, AWatchedVideoOnTheGeneratorsAdButtonPlacesOneBoxWithoutChargingSuns) {
-  // After the tutorials of a new game, and on a level restored from a save.
+  // After the first tutorial of a new game, and on a level restored from a save.
   for (bool newGame : {false, true}) {
     SCOPED_TRACE(newGame ? "new game" : "level 2");
     driver.reset();

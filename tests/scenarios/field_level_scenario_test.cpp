@@ -13,7 +13,6 @@
 #include "field/field_data.h"
 #include "field/field_data_assets.h"
 #include "tests/support/scenario.h"
-#include "tests/support/tutorial_follower.h"
 
 using nlohmann::json;
 using tw_test::Scenario;
@@ -62,95 +61,35 @@ class FieldLevelScenario : public Scenario {
       if (p == address) return true;
     return false;
   }
-  // A free cell beside the workable object on `target`, or none.
-  std::optional<Cell> FreeNeighbour(const json& field, Cell target) {
-    std::set<Cell> cells, taken;
-    for (const auto& c : field["cells"]) cells.insert({c[0].get<int>(), c[1].get<int>()});
-    for (const auto& o : field["objects"])
-      if (!o["cell"].is_null()) taken.insert(CellOf(o));
-    for (Cell d : {Cell{-1, 0}, Cell{1, 0}, Cell{0, 1}, Cell{0, -1}}) {
-      Cell n{target.first + d.first, target.second + d.second};
-      if (cells.count(n) && !taken.count(n)) return n;
-    }
-    return std::nullopt;
+  // The bot plays (following the tutorial) until the level's win popup is open.
+  void PlayUntilWon(int steps = 800) {
+    auto bot = Bot();
+    bool won = bot.PlayUntil(
+        [](const json& s) {
+          for (const auto& p : s["popups"])
+            if (p == "LevelFinishedPopup") return true;
+          return false;
+        },
+        steps);
+    ASSERT_TRUE(won) << FieldNow().dump();
   }
-
-  // One round of play: collect what lies there, open the boxes, give idle workers something
-  // to do, buy a box when there is nobody to work. False once the win popup is open.
-  bool PlayRound() {
-    if (PopupOpen("LevelFinishedPopup")) return false;
-    // A running tutorial step is done its way first: it hides or blocks what it does not ask for.
-    if (!follower_) follower_ = std::make_unique<tw_test::TutorialFollower>(*this);
-    json state = State();
-    const json& t = state["tutorial"];
-    if (t["loaded"].get<bool>() && !t["stepId"].is_null() && tutorialActs_ < 4) {
-      json step = json::array({t["tutorialId"], t["stepId"]});
-      if (step != lastStep_) {
-        lastStep_ = step;
-        tutorialActs_ = 0;
-      }
-      if (follower_->ActOnStep(state)) {
-        ++tutorialActs_;
-        Ok("seconds 0.5");
-        return !PopupOpen("LevelFinishedPopup");
-      }
-    } else if (t["stepId"] != lastStep_[1] || t["tutorialId"] != lastStep_[0]) {
-      tutorialActs_ = 0;
-    }
-    json field = FieldNow();
-    for (const auto& c : Objects(field, "collectable")) Ok("tap-cell " + std::to_string(CellOf(c).first) + " " + std::to_string(CellOf(c).second));
-    for (const auto& b : Objects(field, "box")) Ok("tap-cell " + std::to_string(CellOf(b).first) + " " + std::to_string(CellOf(b).second));
-    field = FieldNow();
-    auto workers = Objects(field, "worker");
-    for (const auto& w : workers) {
-      if (!w["target"].is_null()) continue;
-      for (const auto& o : field["objects"]) {
-        if (!IsWorkable(o)) continue;
-        std::string key = w["data"].get<std::string>() + "@" + o["name"].get<std::string>();
-        if (tried_.count(key)) continue;
-        auto spot = FreeNeighbour(field, CellOf(o));
-        if (!spot) continue;
-        Cell from = CellOf(w);
-        Ok("drag-cell " + std::to_string(from.first) + " " + std::to_string(from.second) + " " +
-           std::to_string(spot->first) + " " + std::to_string(spot->second));
-        Ok("seconds 0.5");
-        field = FieldNow();
-        // A worker that found nothing to do there cannot work this object.
-        json moved = ObjectOn(field, *spot);
-        if (moved.is_null() || moved["target"].is_null()) tried_.insert(key);
-        break;
-      }
-    }
-    if (workers.empty() && Objects(field, "box").empty()) {
-      json button = Element("HUDCanvas/GeneratorButton");
-      if (!button.is_null() && button["interactable"].get<bool>()) {
-        Ok("click HUDCanvas/GeneratorButton");
-        Ok("seconds 0.5");
-      }
-    }
-    Ok("seconds 1");
-    return !PopupOpen("LevelFinishedPopup");
-  }
-  void PlayUntilWon(int rounds = 400) {
-    for (int i = 0; i < rounds && PlayRound(); ++i) {
-    }
-    ASSERT_TRUE(PopupOpen("LevelFinishedPopup")) << FieldNow().dump();
-  }
-  // A worker at work on a resource, bought and placed through the driver.
+  // A worker at work on a resource, bought and placed by the bot.
   json WorkerAtWork() {
-    for (int i = 0; i < 20; ++i) {
-      PlayRound();
-      for (const auto& w : Objects(FieldNow(), "worker"))
-        if (!w["target"].is_null()) return w;
-    }
-    ADD_FAILURE() << "no worker got to work: " << FieldNow().dump();
-    return nullptr;
+    auto bot = Bot();
+    json found;
+    bot.PlayUntil(
+        [&](const json& s) {
+          for (const auto& o : s["field"]["objects"])
+            if (o["kind"] == "worker" && o["target"].is_array() && ObjectOn(s["field"], {o["target"][0], o["target"][1]})["kind"] == "resource") {
+              found = o;
+              return true;
+            }
+          return false;
+        },
+        200);
+    if (found.is_null()) ADD_FAILURE() << "no worker got to work: " << FieldNow().dump();
+    return found;
   }
-
-  std::set<std::string> tried_;
-  std::unique_ptr<tw_test::TutorialFollower> follower_;
-  json lastStep_ = json::array({nullptr, nullptr});
-  int tutorialActs_ = 0;
 };
 
 TEST_F(FieldLevelScenario, ANewGamePlaysLevelZeroToItsRewardAndTheNextLevelStartsFresh) {

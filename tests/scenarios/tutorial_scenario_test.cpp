@@ -1,12 +1,12 @@
-// The tutorial played through the headless driver alone: the first tutorials end for a player
-// who follows the pointer, nothing is saved before the first tutorial allows it, and a restart
-// resumes where the save says.
+// The tutorial played through the headless driver alone: every tutorial ends for a player who
+// follows the pointer and the bubble, nothing is saved before the first tutorial allows it, and
+// a restart resumes where the save says.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 #include "tests/support/scenario.h"
-#include "tests/support/tutorial_follower.h"
 
 using nlohmann::json;
 using tw_test::Scenario;
@@ -15,20 +15,35 @@ namespace {
 
 class TutorialScenario : public Scenario {};
 
-TEST_F(TutorialScenario, ANewGameFollowedByTheDriverEndsTheFirstTutorialsAndSaves) {
+TEST_F(TutorialScenario, ANewGameFollowedByTheDriverEndsEveryTutorialAndSaves) {
   Start();
   Ok("until-ready");
   json t = State()["tutorial"];
   EXPECT_TRUE(t["loaded"].get<bool>());
   EXPECT_EQ(t["tutorialId"], 0);
   EXPECT_EQ(t["stepId"], 1);
-  // The follower's plain play does not win the chest level yet, so this proves the first
-  // three tutorials end and the addon tutorial waits for its level.
-  tw_test::FollowTutorials(*this, 250);
-  t = State()["tutorial"];
-  EXPECT_EQ(t["tutorialId"], 3) << t.dump();
-  EXPECT_EQ(t["stepId"], 1);
-  EXPECT_TRUE(State()["saveFile"].get<bool>());
+  // The bot follows the pointer's targets and taps the bubbles, and plays the field between
+  // the tutorials (they wait for the chest, addon and farm levels).
+  auto bot = Bot();
+  std::set<int> seen;
+  ASSERT_TRUE(bot.PlayUntil(
+      [&](const json& s) {
+        if (s["tutorial"]["tutorialId"].is_number()) seen.insert(s["tutorial"]["tutorialId"].get<int>());
+        return s["tutorial"]["finished"].get<bool>();
+      },
+      3000))
+      << State()["tutorial"].dump();
+  EXPECT_EQ(seen, (std::set<int>{0, 1, 2, 3, 4}));
+  json state = State();
+  EXPECT_TRUE(state["saveFile"].get<bool>());
+  EXPECT_TRUE(state["savingAllowed"].get<bool>());
+  // The farm button's tutorial took the bot to the farm; it came back to a running field.
+  ASSERT_TRUE(bot.PlayUntil([](const json& s) { return s["gameState"] == "Field" && s["field"]["running"].get<bool>(); }, 50));
+  // Finished for good: a restart starts none again.
+  Ok("restart");
+  Ok("until-ready");
+  Ok("seconds 2");
+  EXPECT_TRUE(State()["tutorial"]["finished"].get<bool>());
 }
 
 TEST_F(TutorialScenario, AQuitBeforeTheFirstTutorialAllowsSavingLeavesNoSaveFile) {
@@ -44,17 +59,14 @@ TEST_F(TutorialScenario, AQuitBeforeTheFirstTutorialAllowsSavingLeavesNoSaveFile
 TEST_F(TutorialScenario, ARestartResumesAtTheSavedTutorialAndStep) {
   Start();
   Ok("until-ready");
-  tw_test::TutorialFollower follower(*this);
   // Through the first tutorial and on to the merge tutorial's bubble, which waits for a tap.
-  for (int i = 0; i < 200; ++i) {
-    json t = State()["tutorial"];
-    if (t["tutorialId"] == 1 && t["stepId"] == 2 && t["bubble"].get<bool>()) break;
-    json state = State();
-    if (!state["tutorial"]["stepId"].is_null() && state["tutorial"]["tutorialId"] == 0 && follower.ActOnStep(state))
-      Ok("seconds 0.5");
-    else
-      follower.PlayRound();
-  }
+  auto bot = Bot();
+  bot.PlayUntil(
+      [](const json& s) {
+        const json& t = s["tutorial"];
+        return t["tutorialId"] == 1 && t["stepId"] == 2 && t["bubble"].get<bool>();
+      },
+      300);
   json before = State()["tutorial"];
   ASSERT_EQ(before["tutorialId"], 1) << before.dump();
   ASSERT_EQ(before["stepId"], 2);

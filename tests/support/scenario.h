@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/driver/autoplay.h"
 #include "app/driver/headless_driver.h"
 #include "engine/log.h"
 
@@ -68,6 +69,10 @@ class Scenario : public ::testing::Test {
     return j;
   }
   nlohmann::json State() { return Ok("state")["state"]; }
+  // The autoplay bot on this scenario's driver: it plays through the same commands.
+  Tillwright::Driver::AutoPlayer Bot() {
+    return Tillwright::Driver::AutoPlayer([this](const std::string& line) { return Run(line); });
+  }
   std::string DataFile(const std::string& name) const { return dataDir + "/" + name; }
   bool Exists(const std::string& name) const { return std::filesystem::exists(DataFile(name)); }
 

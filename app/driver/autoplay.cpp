@@ -1,0 +1,611 @@
+#include "app/driver/autoplay.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <ostream>
+
+#include "app/driver/scratch_folder.h"
+#include "engine/log.h"
+
+namespace Tillwright::Driver {
+
+using Json = nlohmann::json;
+
+namespace {
+
+constexpr double kFps = 60.0;
+
+bool HasCell(const Json& o) { return o.contains("cell") && o["cell"].is_array() && o["cell"].size() == 2; }
+
+std::pair<int, int> CellOf(const Json& o) {
+  return HasCell(o) ? std::pair<int, int>{o["cell"][0].get<int>(), o["cell"][1].get<int>()}
+                    : std::pair<int, int>{-1000, -1000};
+}
+
+std::string Args(std::pair<int, int> c) { return std::to_string(c.first) + " " + std::to_string(c.second); }
+
+bool EndsWith(const std::string& s, const std::string& tail) {
+  return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+std::string Str(const Json& j, const char* key) {
+  return j.contains(key) && j[key].is_string() ? j[key].get<std::string>() : std::string();
+}
+
+// A shown amount ("1,250", "3.4k", "12 ") as a number; -1 when it is none.
+long long ShownAmount(const std::string& text) {
+  std::string digits;
+  double scale = 1;
+  for (char c : text) {
+    if ((c >= '0' && c <= '9') || c == '.') digits += c;
+    else if (c == 'k' || c == 'K') scale = 1e3;
+    else if (c == 'M') scale = 1e6;
+  }
+  if (digits.empty()) return -1;
+  return static_cast<long long>(std::atof(digits.c_str()) * scale + 0.5);
+}
+
+bool IsPopupOpen(const Json& state, const std::string& address) {
+  for (const auto& p : state["popups"])
+    if (p == address) return true;
+  return false;
+}
+
+}  // namespace
+
+nlohmann::ordered_json ToJson(const AutoplayLevel& l) {
+  nlohmann::ordered_json j;
+  j["level"] = l.levelID;
+  j["seconds"] = std::round(l.seconds * 10) / 10;
+  j["boxes"] = l.boxes;
+  j["merges"] = l.merges;
+  j["sunsSpent"] = l.sunsSpent;
+  j["sunsEarned"] = l.sunsEarned;
+  j["coinsEarned"] = l.coinsEarned;
+  j["won"] = l.won;
+  return j;
+}
+
+// ---- Driver access ---------------------------------------------------------------------
+
+AutoPlayer::Json AutoPlayer::Ok(const std::string& line) {
+  Json j = run_(line);
+  uiFresh_ = false;
+  if (!j.value("ok", false)) engine::Log::Debug("autoplay: " + line + " -> " + j.dump());
+  return j;
+}
+
+void AutoPlayer::Wait(double seconds) {
+  Ok("seconds " + std::to_string(seconds));
+}
+
+void AutoPlayer::Look() {
+  state_ = Ok("state")["state"];
+  Track();
+}
+
+const AutoPlayer::Json& AutoPlayer::Ui() {
+  if (!uiFresh_) {
+    ui_ = run_("ui")["ui"];
+    uiFresh_ = true;
+  }
+  return ui_;
+}
+
+AutoPlayer::Json AutoPlayer::Element(const std::string& tail, bool interactableOnly) {
+  for (const auto& e : Ui())
+    if (EndsWith(Str(e, "path"), tail) && (!interactableOnly || e.value("interactable", false))) return e;
+  return nullptr;
+}
+
+bool AutoPlayer::ClickElement(const std::string& tail) {
+  Json e = Element(tail, true);
+  if (e.is_null()) return false;
+  return Ok("click " + e["path"].get<std::string>()).value("ok", false);
+}
+
+void AutoPlayer::TapPoint(double x, double y) { Ok("tap " + std::to_string(x) + " " + std::to_string(y)); }
+
+void AutoPlayer::DragPoints(const Json& from, const Json& to) {
+  auto at = [&](double f) {
+    double x = from[0].get<double>() + (to[0].get<double>() - from[0].get<double>()) * f;
+    double y = from[1].get<double>() + (to[1].get<double>() - from[1].get<double>()) * f;
+    return std::to_string(x) + " " + std::to_string(y);
+  };
+  Ok("press " + at(0));
+  Ok("frames 1");
+  for (int i = 1; i <= 10; ++i) {
+    Ok("move " + at(i / 10.0));
+    Ok("frames 1");
+  }
+  Ok("release");
+  Ok("frames 2");
+}
+
+// ---- Level bookkeeping -----------------------------------------------------------------
+
+long long AutoPlayer::Flow(const char* side, const char* currency) const {
+  const Json& flow = state_["bankFlow"][side];
+  return flow.contains(currency) ? flow[currency].get<long long>() : 0;
+}
+
+void AutoPlayer::Track() {
+  const Json& field = Field();
+  bool finishedPopup = IsPopupOpen(state_, "LevelFinishedPopup");
+  if (level_ && finishedPopup) {
+    FinishLevel(true);
+    return;
+  }
+  if (finishedPopup || !field.value("running", false) || !field["levelID"].is_number()) return;
+  int id = field["levelID"].get<int>();
+  if (level_ && level_->levelID == id) return;
+  level_ = AutoplayLevel{};
+  level_->levelID = id;
+  levelStartFrame_ = state_["frame"].get<long long>();
+  levelStartBox_ = field["currentBoxID"].is_number() ? field["currentBoxID"].get<int>() : 0;
+  startSpent_ = Flow("subtracted", "Sun");
+  startEarned_ = Flow("added", "Sun");
+  startCoins_ = Flow("added", "Coin");
+  merges_ = 0;
+  tried_.clear();
+}
+
+void AutoPlayer::FinishLevel(bool won) {
+  if (!level_) return;
+  AutoplayLevel r = *level_;
+  r.seconds = static_cast<double>(state_["frame"].get<long long>() - levelStartFrame_) / kFps;
+  const Json& box = Field()["currentBoxID"];
+  r.boxes = box.is_number() ? std::max(0, box.get<int>() - levelStartBox_) : 0;
+  r.merges = merges_;
+  r.sunsSpent = Flow("subtracted", "Sun") - startSpent_;
+  r.sunsEarned = Flow("added", "Sun") - startEarned_;
+  r.coinsEarned = Flow("added", "Coin") - startCoins_;
+  r.won = won;
+  finished_.push_back(r);
+  level_.reset();
+}
+
+// ---- Field helpers ---------------------------------------------------------------------
+
+std::set<AutoPlayer::Cell> AutoPlayer::Taken() const {
+  std::set<Cell> taken;
+  for (const auto& o : Field()["objects"])
+    if (HasCell(o)) taken.insert(CellOf(o));
+  return taken;
+}
+
+std::optional<AutoPlayer::Cell> AutoPlayer::FreeNeighbour(Cell target, Cell mover, bool avoidSpawn) const {
+  std::set<Cell> cells, spawns;
+  for (const auto& c : Field()["cells"]) cells.insert({c[0].get<int>(), c[1].get<int>()});
+  for (const auto& c : Field()["spawnCells"]) spawns.insert({c[0].get<int>(), c[1].get<int>()});
+  std::set<Cell> taken = Taken();
+  std::optional<Cell> spawn;
+  // The order a worker looks around in: left, right, up, down.
+  for (Cell d : {Cell{-1, 0}, Cell{1, 0}, Cell{0, 1}, Cell{0, -1}}) {
+    Cell n{target.first + d.first, target.second + d.second};
+    if (!cells.count(n) || (n != mover && taken.count(n))) continue;
+    if (!avoidSpawn || !spawns.count(n)) return n;
+    if (!spawn) spawn = n;
+  }
+  return spawn;
+}
+
+bool AutoPlayer::CanWork(const Json& worker, const Json& o) const {
+  const std::string kind = Str(o, "kind");
+  if (!HasCell(o)) return false;
+  if (kind == "chest") return Str(o, "state") == "Idle";
+  if (kind != "resource" && kind != "goldSpawn" && kind != "lineBoost") return false;
+  if (o["health"].is_number() && o["health"].get<int>() <= 0) return false;
+  for (const auto& t : worker["resourceTypes"])
+    if (t == o["resourceType"]) return true;
+  return false;
+}
+
+bool AutoPlayer::FreeSpawn() const {
+  std::set<Cell> taken = Taken();
+  for (const auto& c : Field()["spawnCells"])
+    if (!taken.count({c[0].get<int>(), c[1].get<int>()})) return true;
+  return false;
+}
+
+bool AutoPlayer::Merge(const Json& dragged, const Json& onto) {
+  Ok("drag-cell " + Args(CellOf(dragged)) + " " + Args(CellOf(onto)));
+  Wait(0.5);
+  Look();
+  for (const auto& o : Field()["objects"])
+    if (Str(o, "kind") == "worker" && HasCell(o) && CellOf(o) == CellOf(dragged)) return false;
+  ++merges_;
+  return true;
+}
+
+// ---- The parts of a step ---------------------------------------------------------------
+
+bool AutoPlayer::FollowTutorial() {
+  const Json& t = state_["tutorial"];
+  if (!t.value("loaded", false) || t.value("finished", true) || t["stepId"].is_null()) return false;
+  Json key = Json::array({t["tutorialId"], t["stepId"]});
+  if (key != stepKey_) {
+    stepKey_ = key;
+    stepActs_ = 0;
+  }
+  // A few tries per step; after that the step waits for the game, which plays on.
+  if (++stepActs_ > 4) return false;
+  const Json& targets = t["pointerTargets"];
+  const Json& screen = t["pointerScreen"];
+  const Json& field = Field();
+  auto named = [&](const std::string& name) -> Json {
+    for (const auto& o : field["objects"])
+      if (o["name"] == name && HasCell(o)) return o;
+    return nullptr;
+  };
+  if (t.value("pointer", false) && !targets.empty() && screen.size() == targets.size()) {
+    Json last = named(targets.back().get<std::string>());
+    if (targets.size() >= 2 && !last.is_null() && Str(last, "kind") == "worker" && !screen.front().is_null() &&
+        !screen.back().is_null()) {
+      // Two workers pointed at: drag the first onto the last.
+      size_t before = 0;
+      for (const auto& o : field["objects"]) before += Str(o, "kind") == "worker";
+      DragPoints(screen.front(), screen.back());
+      Wait(0.5);
+      Look();
+      size_t after = 0;
+      for (const auto& o : Field()["objects"]) after += Str(o, "kind") == "worker";
+      if (after < before) ++merges_;
+      return true;
+    }
+    if (!last.is_null() && Str(last, "kind") != "worker" && Str(last, "kind") != "box" &&
+        (Str(last, "kind") != "chest" || Str(last, "state") == "Idle") && Str(last, "kind") != "collectable") {
+      // A step that wants a worker at work on its target: the nearest idle one goes.
+      Cell target = CellOf(last);
+      Json chosen;
+      for (const auto& w : field["objects"]) {
+        if (Str(w, "kind") != "worker" || !HasCell(w) || !CanWork(w, last)) continue;
+        if (!w["target"].is_null() && CellOf(Json{{"cell", w["target"]}}) == target) return false;  // already on it
+        if (chosen.is_null() || (w["target"].is_null() && !chosen["target"].is_null())) chosen = w;
+      }
+      if (chosen.is_null()) return false;
+      auto spot = FreeNeighbour(target, CellOf(chosen), false);
+      if (!spot) return false;
+      Ok("drag-cell " + Args(CellOf(chosen)) + " " + Args(*spot));
+      Wait(0.5);
+      return true;
+    }
+    if (!screen.back().is_null()) {
+      TapPoint(screen.back()[0].get<double>(), screen.back()[1].get<double>());
+      Wait(0.5);
+      return true;
+    }
+  }
+  if (t.value("bubble", false) && stepActs_ <= 3) {
+    Json bubble = Element("TutorialSpeechBubble/Container/SpeechBubble");
+    if (!bubble.is_null()) {
+      const Json& r = bubble["rect"];
+      TapPoint(r[0].get<double>() + r[2].get<double>() / 2, r[1].get<double>() + r[3].get<double>() / 2);
+      Wait(0.3);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool AutoPlayer::HandlePopup() {
+  const Json& popups = state_["popups"];
+  if (popups.empty()) return false;
+  const std::string address = popups.back().get<std::string>();
+  const std::string prefix = address + "(Clone)/";
+  // Take what a popup offers; a skin token's popup is closed (the farm can wait).
+  std::vector<std::string> wanted = {"CollectButton", "CloseButton"};
+  for (const auto& name : wanted)
+    for (const auto& e : Ui()) {
+      std::string path = Str(e, "path");
+      if (path.find(prefix) == std::string::npos || !EndsWith(path, "/" + name) || !e.value("interactable", false))
+        continue;
+      Ok("click " + path);
+      Wait(address == "LevelFinishedPopup" ? 3.5 : 1.0);
+      return true;
+    }
+  for (const auto& e : Ui()) {
+    std::string path = Str(e, "path");
+    if (path.find(prefix) != std::string::npos && EndsWith(path, "Button") && e.value("interactable", false)) {
+      Ok("click " + path);
+      Wait(1.0);
+      return true;
+    }
+  }
+  Wait(0.5);  // still opening
+  return true;
+}
+
+bool AutoPlayer::TapLoose() {
+  const long long frame = state_["frame"].get<long long>();
+  std::vector<std::pair<Cell, std::string>> tapped;
+  for (const auto& o : Field()["objects"]) {
+    const std::string kind = Str(o, "kind");
+    bool loose = kind == "collectable" || kind == "droppable" || kind == "box" ||
+                 (kind == "chest" && Str(o, "state") == "Unlocked");
+    if (!loose || !HasCell(o)) continue;
+    auto skip = untappable_.find(CellOf(o));
+    if (skip != untappable_.end() && frame < skip->second) continue;
+    Ok("tap-cell " + Args(CellOf(o)));
+    tapped.push_back({CellOf(o), kind});
+    if (kind == "box" || kind == "chest") break;  // a box opens, a chest's popup comes up: look again
+  }
+  if (tapped.empty()) return false;
+  Wait(0.3);
+  Look();
+  // Something that stays where it was tapped is covered (or held by a tutorial): leave it a while.
+  for (const auto& [cell, kind] : tapped)
+    for (const auto& o : Field()["objects"])
+      if (HasCell(o) && CellOf(o) == cell && Str(o, "kind") == kind && state_["popups"].empty())
+        untappable_[cell] = state_["frame"].get<long long>() + static_cast<long long>(10 * kFps);
+  return true;
+}
+
+bool AutoPlayer::RunAddons() {
+  // Switch on what a harvest unlocked.
+  for (const auto& a : Field()["addons"])
+    if (Str(a, "state") == "Unlocked" && ClickElement("ActivationButton")) {
+      Wait(0.5);
+      return true;
+    }
+  // Upgrades: only with suns to spare beyond the next box.
+  long long suns = state_["bank"].value("Sun", 0LL);
+  Json costText = Element("GeneratorButton/Cost/CostText");
+  long long boxCost = costText.is_null() ? -1 : ShownAmount(Str(costText, "text"));
+  long long reserve = boxCost > 0 ? boxCost : 0;
+  Json upgrade = Element("UpgradeButton");
+  if (!upgrade.is_null()) {
+    long long cost = ShownAmount(Str(upgrade, "text"));
+    if (upgrade.value("interactable", false) && cost > 0 && suns - cost >= reserve) {
+      Ok("click " + upgrade["path"].get<std::string>());
+      Wait(0.5);
+      return true;
+    }
+    return false;
+  }
+  long long frame = state_["frame"].get<long long>();
+  if (frame < nextUpgradeLook_) return false;
+  for (const auto& o : Field()["objects"]) {
+    if (Str(o, "kind") != "addon" || Str(o, "state") != "Running" || !HasCell(o)) continue;
+    // Show its upgrade button; the next steps read the price.
+    nextUpgradeLook_ = frame + static_cast<long long>(10 * kFps);
+    Ok("tap-cell " + Args(CellOf(o)));
+    return true;
+  }
+  return false;
+}
+
+bool AutoPlayer::BuyBox() {
+  if (state_["frame"].get<long long>() < buyBlockedUntil_ || !FreeSpawn()) return false;
+  Json button = Element("HUDCanvas/GeneratorButton", true);
+  if (button.is_null()) return false;
+  const Json before = Field()["currentBoxID"];
+  Ok("click " + button["path"].get<std::string>());
+  Wait(0.5);
+  Look();
+  if (Field()["currentBoxID"] == before) {
+    // The press did nothing (a tutorial holds it, or the box table ran out): not again soon.
+    buyBlockedUntil_ = state_["frame"].get<long long>() + static_cast<long long>(5 * kFps);
+    return false;
+  }
+  return true;
+}
+
+bool AutoPlayer::SendIdleWorkers() {
+  const Json& objects = Field()["objects"];
+  std::set<Cell> unlockCells;
+  for (const auto& o : objects)
+    if (Str(o, "kind") == "addon" && Str(o, "state") == "Locked" && o["unlockCell"].is_array())
+      unlockCells.insert({o["unlockCell"][0].get<int>(), o["unlockCell"][1].get<int>()});
+  std::map<Cell, int> workersOn;
+  for (const auto& w : objects)
+    if (Str(w, "kind") == "worker" && w["target"].is_array())
+      ++workersOn[{w["target"][0].get<int>(), w["target"][1].get<int>()}];
+  for (const auto& w : objects) {
+    if (Str(w, "kind") != "worker" || !HasCell(w) || !w["target"].is_null()) continue;
+    // Suns first (chests, addon unlocks), then the goal and line boosts, then the rest; among
+    // those the one closest to done.
+    std::optional<std::pair<Cell, Cell>> best;  // target, stand
+    double bestKey = 1e18;
+    for (const auto& o : objects) {
+      if (!CanWork(w, o)) continue;
+      Cell at = CellOf(o);
+      std::string key = Str(w, "data") + ">" + Args(at);
+      if (auto it = tried_.find(key); it != tried_.end() && state_["frame"].get<long long>() < it->second) continue;
+      auto stand = FreeNeighbour(at, CellOf(w), true);
+      if (!stand) continue;
+      const std::string kind = Str(o, "kind");
+      bool suns = kind == "chest" || unlockCells.count(at);
+      bool goal = kind == "lineBoost" || (o.contains("pays") && Str(o["pays"], "currency") == "FieldGoal");
+      int cls = suns ? 0 : goal ? 1 : 2;
+      double health = o["health"].is_number() ? o["health"].get<double>() : 0;
+      double k = cls * 1e9 + health / (workersOn[at] + 1);
+      if (k < bestKey) {
+        bestKey = k;
+        best = std::make_pair(at, *stand);
+      }
+    }
+    if (!best) continue;
+    std::string key = Str(w, "data") + ">" + Args(best->first);
+    Ok("drag-cell " + Args(CellOf(w)) + " " + Args(best->second));
+    Wait(0.3);
+    Look();
+    bool working = false;
+    for (const auto& o : Field()["objects"])
+      if (Str(o, "kind") == "worker" && HasCell(o) && CellOf(o) == best->second) working = o["target"].is_array();
+    if (!working) tried_[key] = state_["frame"].get<long long>() + static_cast<long long>(15 * kFps);
+    return true;
+  }
+  return false;
+}
+
+bool AutoPlayer::MergeIdle(bool onlyWithoutWork) {
+  const Json& objects = Field()["objects"];
+  std::vector<Json> workers;
+  for (const auto& w : objects)
+    if (Str(w, "kind") == "worker" && HasCell(w)) workers.push_back(w);
+  for (const auto& a : workers) {
+    if (!a["target"].is_null()) continue;
+    if (onlyWithoutWork) {
+      bool work = false;
+      for (const auto& o : objects) work = work || CanWork(a, o);
+      if (work) continue;
+    }
+    for (const auto& b : workers) {
+      if (&a == &b || CellOf(a) == CellOf(b)) continue;
+      bool partner = false;
+      for (const auto& p : a["mergesWith"]) partner = partner || p == b["data"];
+      if (partner && a["level"] == b["level"] && Merge(a, b)) return true;
+    }
+  }
+  return false;
+}
+
+bool AutoPlayer::MakeRoom() {
+  // A box could be bought but every spawn cell is taken: move a worker off one, idle first.
+  Json button = Element("HUDCanvas/GeneratorButton", true);
+  if (button.is_null() || FreeSpawn() || state_["frame"].get<long long>() < buyBlockedUntil_) return false;
+  std::set<Cell> cells, spawns, taken = Taken();
+  for (const auto& c : Field()["cells"]) cells.insert({c[0].get<int>(), c[1].get<int>()});
+  for (const auto& c : Field()["spawnCells"]) spawns.insert({c[0].get<int>(), c[1].get<int>()});
+  std::optional<Cell> free;
+  for (Cell c : cells)
+    if (!taken.count(c) && !spawns.count(c)) {
+      free = c;
+      break;
+    }
+  for (int idleFirst = 1; idleFirst >= 0 && free; --idleFirst)
+    for (const auto& w : Field()["objects"]) {
+      if (Str(w, "kind") != "worker" || !HasCell(w) || !spawns.count(CellOf(w))) continue;
+      if (idleFirst && !w["target"].is_null()) continue;
+      Ok("drag-cell " + Args(CellOf(w)) + " " + Args(*free));
+      Wait(0.3);
+      return true;
+    }
+  return MergeIdle(false);
+}
+
+// ---- The step --------------------------------------------------------------------------
+
+void AutoPlayer::Step() {
+  Look();
+  Act();
+}
+
+void AutoPlayer::Act() {
+  if (FollowTutorial()) return;
+  if (HandlePopup()) return;
+  if (state_["gameState"] == "Farm") {
+    if (!ClickElement("FieldOpenButton")) Wait(0.5);
+    else Wait(2.0);
+    return;
+  }
+  if (!Field().value("running", false)) {
+    Wait(0.5);
+    return;
+  }
+  if (TapLoose() || RunAddons() || SendIdleWorkers() || BuyBox() || MakeRoom() || MergeIdle(true)) {
+    idleWaits_ = 0;
+    return;
+  }
+  // Nothing to do: let the workers work (a little longer each time, up to 2 s).
+  idleWaits_ = std::min(idleWaits_ + 1, 4);
+  Wait(0.5 * idleWaits_);
+}
+
+std::vector<AutoplayLevel> AutoPlayer::Play(int levels, double levelCapSeconds,
+                                            const std::function<void(const AutoplayLevel&)>& onLevel) {
+  std::vector<AutoplayLevel> played;
+  size_t seen = finished_.size();
+  while (static_cast<int>(played.size()) < levels) {
+    Step();
+    while (seen < finished_.size()) {
+      played.push_back(finished_[seen++]);
+      if (onLevel) onLevel(played.back());
+    }
+    if (level_ && static_cast<double>(state_["frame"].get<long long>() - levelStartFrame_) / kFps > levelCapSeconds) {
+      FinishLevel(false);
+      played.push_back(finished_.back());
+      seen = finished_.size();
+      if (onLevel) onLevel(played.back());
+      break;
+    }
+  }
+  return played;
+}
+
+bool AutoPlayer::PlayUntil(const std::function<bool(const Json& state)>& done, int maxSteps) {
+  for (int i = 0; i < maxSteps; ++i) {
+    Look();
+    if (done(state_)) return true;
+    Act();
+  }
+  Look();
+  return done(state_);
+}
+
+bool AutoPlayer::FinishTutorials(int maxSteps) {
+  return PlayUntil([](const Json& s) { return s["tutorial"].value("loaded", false) && s["tutorial"].value("finished", false); },
+                   maxSteps);
+}
+
+// ---- The command -----------------------------------------------------------------------
+
+int RunAutoplay(const AutoplayOptions& options, std::ostream& out) {
+  engine::LogLevel logLevel = engine::Log::Level();
+  engine::Log::SetLevel(engine::LogLevel::Warning);
+  DriverOptions game = options.game;
+  if (game.seed == 0) game.seed = 1;
+  ScratchFolder scratch(game.dataDir, "autoplay");
+  std::ofstream report;
+  if (!options.reportFile.empty()) {
+    report.open(options.reportFile);
+    if (!report) {
+      engine::Log::SetLevel(logLevel);
+      throw std::runtime_error("--report: cannot write " + options.reportFile);
+    }
+  }
+  std::ostream& lines = report.is_open() ? static_cast<std::ostream&>(report) : out;
+  int code = 0;
+  {
+    HeadlessDriver driver(game);
+    // TW_AUTOPLAY_TRACE=1 prints every command the bot sends (not the state it reads).
+    const bool trace = std::getenv("TW_AUTOPLAY_TRACE") != nullptr;
+    AutoPlayer bot([&](const std::string& line) {
+      std::string answer = driver.Execute(line);
+      if (trace && line != "state" && line != "ui" && line.rfind("seconds", 0) != 0 && line.rfind("frames", 0) != 0 &&
+          line.rfind("move", 0) != 0)
+        std::fprintf(stderr, "autoplay: %s -> %s\n", line.c_str(), answer.substr(0, 120).c_str());
+      return answer.empty() ? Json() : Json::parse(answer);
+    });
+    Json ready = Json::parse(driver.Execute("until-ready"));
+    if (!ready.value("ok", false)) {
+      out << nlohmann::ordered_json{{"ok", false}, {"error", "the game did not become playable"}}.dump() << "\n";
+      code = 1;
+    } else {
+      int won = 0;
+      double seconds = 0;
+      auto played = bot.Play(options.levels, options.levelCapSeconds, [&](const AutoplayLevel& l) {
+        lines << ToJson(l).dump() << "\n" << std::flush;
+        won += l.won;
+        seconds += l.seconds;
+      });
+      nlohmann::ordered_json summary;
+      summary["ok"] = won == options.levels;
+      summary["levels"] = played.size();
+      summary["won"] = won;
+      summary["seconds"] = std::round(seconds * 10) / 10;
+      summary["tutorialsFinished"] = bot.LastState()["tutorial"].value("finished", false);
+      out << summary.dump() << "\n";
+      code = won == options.levels ? 0 : 1;
+    }
+    driver.Execute("quit");
+  }
+  engine::Log::SetLevel(logLevel);
+  return code;
+}
+
+}  // namespace Tillwright::Driver
