@@ -174,6 +174,11 @@ void LevelController::Loaded() {
   InitGoalPanel();
   IsRunning = true;
   OnLevelLoaded.Invoke();
+  // A game closed while the level-finished popup was up comes back with the goal reached and
+  // nothing left to harvest: offer the reward again, or the level could never be left.
+  auto* bank = BankSpace::BankManager::Instance();
+  if (bank && LevelData && LevelData->TargetResource.Amount > 0)
+    OnUpdateBalance(CurrencyType::FieldGoal, bank->GetBalance(CurrencyType::FieldGoal).Amount);
 }
 
 CellController* LevelController::FindCell(int x, int y) const {

@@ -593,6 +593,14 @@ int RunAutoplay(const AutoplayOptions& options, std::ostream& out) {
         won += l.won;
         seconds += l.seconds;
       });
+      // The last level's reward is taken too, so a run on a data folder can go on from there.
+      bot.PlayUntil(
+          [](const Json& s) {
+            for (const auto& p : s["popups"])
+              if (p == "LevelFinishedPopup") return false;
+            return true;
+          },
+          10);
       nlohmann::ordered_json summary;
       summary["ok"] = won == options.levels;
       summary["levels"] = played.size();

@@ -14,6 +14,8 @@
 #include "core/save_manager.h"
 #include "engine/time.h"
 #include "field/field_manager.h"
+#include "field/level_controller.h"
+#include "field/level_finished_popup.h"
 #include "ui/panel_manager.h"
 #include "ui/popup_manager.h"
 
@@ -66,10 +68,18 @@ std::string StateSnapshot(App::GameSession& session, const engine::Clock& clock)
 bool IsPlayable(App::GameSession& session) {
   auto* game = Manager::Games::GameManager::Instance();
   if (!game || !game->GameStarted()) return false;
-  // A restored level takes a few frames to load its objects.
+  // A restored level takes a few frames to load its objects; one restored already won shows
+  // its reward popup, which is play too.
   if (game->GetGameState() == GameState::Field)
-    if (auto* field = Manager::Games::FieldManager::Instance(); field && field->CurrentLevel())
-      return field->IsLevelInteractable();
+    if (auto* field = Manager::Games::FieldManager::Instance(); field && field->CurrentLevel()) {
+      if (field->IsLevelInteractable()) return true;
+      Field::LevelController* level = field->LevelController();
+      auto* popups = PopUpManager::Instance();
+      if (!level || level->IsLoading() || !popups) return false;
+      for (const auto& address : popups->PopupAddresses())
+        if (address == ::Core::kLevelFinishedPopup) return true;
+      return false;
+    }
   return true;
 }
 

@@ -216,16 +216,19 @@ TEST_F(LevelControllerTest, AResourceSavedWhileItDiesLeavesExactlyItsDropAfterAR
   }
 }
 
-TEST_F(LevelControllerTest, ALevelSavedWithItsGoalReachedIsWonAtTheNextGoalEvent) {
+// Saved while the win popup was up, every goal resource is gone: waiting for another goal event
+// would keep the player on the level for ever, so the restore offers the reward again, once.
+TEST_F(LevelControllerTest, ALevelSavedWithItsGoalReachedOffersItsRewardAgainWhenRestored) {
   field->LevelList = {Level(0, "test/level_0", Resource("test/crop", 1, 1))};
   StartListed(0);
   bank->Set({CurrencyType::FieldGoal, 5}, false);
   field->OnSave(Tillwright::Save::SaveType::Default);
   StartListed(0);
-  UntilRunning();
-  EXPECT_TRUE(OpenPopups().empty());
-  bank->Add({CurrencyType::FieldGoal, 1});
+  for (int i = 0; i < 400 && OpenPopups().empty(); ++i) Frames(1);
   EXPECT_EQ(OpenPopups(), std::vector<std::string>{"LevelFinishedPopup"});
+  EXPECT_FALSE(field->IsLevelInteractable());
+  bank->Add({CurrencyType::FieldGoal, 1});
+  EXPECT_EQ(OpenPopups(), std::vector<std::string>{"LevelFinishedPopup"}) << "still one popup";
 }
 
 TEST_F(LevelControllerTest, WorkOnlyReachesObjectsWithWorkersAndTimeGoingBackIsIgnored) {

@@ -164,6 +164,30 @@ TEST_F(FieldLevelScenario, ANewGamePlaysLevelZeroToItsRewardAndTheNextLevelStart
   EXPECT_GE(State()["bank"]["Sun"].get<int>(), suns + reward);
 }
 
+// Closed while the reward popup was up: the won level comes back with its popup, not as an
+// empty field with a full goal bar that can never be left.
+TEST_F(FieldLevelScenario, AGameClosedOnTheRewardPopupOffersTheRewardAgain) {
+  Start();
+  Ok("until-ready");
+  Tillwright::Save::SaveManager::Instance()->AllowSaving();
+  PlayUntilWon();
+  const int coins = State()["bank"]["Coin"];
+  Ok("quit");
+  driver.reset();
+  Start("2026-12-23T10:05:00Z");
+  Ok("until-ready");
+  Ok("seconds 2");
+  ASSERT_TRUE(PopupOpen("LevelFinishedPopup")) << State().dump();
+  EXPECT_EQ(FieldNow()["levelID"], 0);
+  EXPECT_EQ(State()["bank"]["Coin"], coins) << "nothing paid twice";
+  auto level0 = Field::LoadLevelData("field/levels/level_00");
+  ASSERT_TRUE(level0);
+  Ok("click LevelFinishedPopup(Clone)/Window/CollectButton");
+  Ok("seconds 3.5");
+  EXPECT_EQ(FieldNow()["levelID"], 1);
+  EXPECT_EQ(State()["bank"]["Coin"].get<int>(), coins + level0->GetReward(BankSpace::CurrencyType::Coin)->Amount);
+}
+
 TEST_F(FieldLevelScenario, ARestartInTheMiddleOfALevelRestoresItsObjectsBoxCounterAndBalances) {
   Start();
   Ok("until-ready");
