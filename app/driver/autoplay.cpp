@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <ostream>
+#include <stdexcept>
 
 #include "app/driver/scratch_folder.h"
 #include "engine/log.h"
@@ -83,7 +84,10 @@ void AutoPlayer::Wait(double seconds) {
 }
 
 void AutoPlayer::Look() {
-  state_ = Ok("state")["state"];
+  Json answer = Ok("state");
+  if (!answer.contains("state") || !answer["state"].is_object() || !answer["state"].contains("field"))
+    throw std::runtime_error("autoplay: the game gave no state: " + answer.dump());
+  state_ = std::move(answer["state"]);
   Track();
 }
 
@@ -395,7 +399,7 @@ bool AutoPlayer::BuyBox() {
 }
 
 bool AutoPlayer::SendIdleWorkers() {
-  const Json& objects = Field()["objects"];
+  const Json objects = Field()["objects"];  // a copy: a move looks at the game again
   std::set<Cell> unlockCells;
   for (const auto& o : objects)
     if (Str(o, "kind") == "addon" && Str(o, "state") == "Locked" && o["unlockCell"].is_array())
@@ -443,7 +447,7 @@ bool AutoPlayer::SendIdleWorkers() {
 }
 
 bool AutoPlayer::MergeIdle(bool onlyWithoutWork) {
-  const Json& objects = Field()["objects"];
+  const Json objects = Field()["objects"];  // a copy: a merge looks at the game again
   std::vector<Json> workers;
   for (const auto& w : objects)
     if (Str(w, "kind") == "worker" && HasCell(w)) workers.push_back(w);
