@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/desktop/outline_points.h"
+
 namespace Tillwright::Desktop {
 namespace {
-
-constexpr float kPi = 3.14159265358979f;
 
 uint8_t Byte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
@@ -121,32 +121,12 @@ void GeometryBatch::Fill(SDL_FRect target, SDL_Color color) {
 Outline RoundedRectOutline(SDL_FRect r, float radius) {
   radius = std::clamp(radius, 0.0f, std::min(r.w, r.h) * 0.5f);
   if (radius < 0.5f) return {{r.x, r.y}, {r.x + r.w, r.y}, {r.x + r.w, r.y + r.h}, {r.x, r.y + r.h}};
-  int steps = std::clamp(static_cast<int>(radius * 0.5f), 3, 16);
-  Outline out;
-  out.reserve((steps + 1) * 4);
-  const SDL_FPoint centers[4] = {{r.x + r.w - radius, r.y + radius},
-                                 {r.x + r.w - radius, r.y + r.h - radius},
-                                 {r.x + radius, r.y + r.h - radius},
-                                 {r.x + radius, r.y + radius}};
-  for (int corner = 0; corner < 4; ++corner) {
-    float start = -kPi / 2 + corner * kPi / 2;
-    for (int i = 0; i <= steps; ++i) {
-      float t = start + (kPi / 2) * i / steps;
-      out.push_back({centers[corner].x + radius * std::cos(t), centers[corner].y + radius * std::sin(t)});
-    }
-  }
-  return out;
+  return RoundedRectPoints<SDL_FPoint>(r.x, r.y, r.w, r.h, radius, std::clamp(static_cast<int>(radius * 0.5f), 3, 16));
 }
 
 Outline EllipseOutline(SDL_FPoint c, float rx, float ry, int segments) {
   int n = segments > 0 ? segments : std::clamp(static_cast<int>(std::max(rx, ry) * 0.8f), 10, 72);
-  Outline out;
-  out.reserve(n);
-  for (int i = 0; i < n; ++i) {
-    float t = 2 * kPi * i / n;
-    out.push_back({c.x + rx * std::cos(t), c.y + ry * std::sin(t)});
-  }
-  return out;
+  return EllipsePoints<SDL_FPoint>(c.x, c.y, rx, ry, n);
 }
 
 void FillConvexGradient(GeometryBatch& batch, const Outline& o, SDL_Color top, SDL_Color bottom, float feather) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/desktop/outline_points.h"
 #include "presentation/sprite_manager.h"
 
 namespace Tillwright::Desktop {
@@ -12,7 +13,6 @@ using engine::Vec2;
 namespace {
 
 constexpr int kSampleRows = 5;  // vertical samples per pixel; horizontal coverage is exact
-constexpr float kPi = 3.14159265358979f;
 
 float SignedArea(const VectorCanvas::Contour& c) {
   float a = 0;
@@ -37,32 +37,13 @@ VectorCanvas::VectorCanvas(int width, int height)
 
 VectorCanvas::Contour VectorCanvas::Ellipse(Vec2 c, Vec2 r, int segments) {
   int n = segments > 0 ? segments : std::clamp(static_cast<int>(std::max(r.x, r.y) * 1.2f), 24, 160);
-  Contour out;
-  out.reserve(n);
-  for (int i = 0; i < n; ++i) {
-    float t = 2 * kPi * i / n;
-    out.push_back({c.x + r.x * std::cos(t), c.y + r.y * std::sin(t)});
-  }
-  return out;
+  return EllipsePoints<Vec2>(c.x, c.y, r.x, r.y, n);
 }
 
 VectorCanvas::Contour VectorCanvas::RoundedRect(Vec2 at, Vec2 size, float radius) {
   radius = std::clamp(radius, 0.0f, std::min(size.x, size.y) * 0.5f);
   if (radius <= 0.01f) return {at, {at.x + size.x, at.y}, {at.x + size.x, at.y + size.y}, {at.x, at.y + size.y}};
-  int steps = std::clamp(static_cast<int>(radius * 0.6f), 4, 40);
-  Contour out;
-  const Vec2 centers[4] = {{at.x + size.x - radius, at.y + radius},
-                           {at.x + size.x - radius, at.y + size.y - radius},
-                           {at.x + radius, at.y + size.y - radius},
-                           {at.x + radius, at.y + radius}};
-  for (int corner = 0; corner < 4; ++corner) {
-    float start = -kPi / 2 + corner * kPi / 2;
-    for (int i = 0; i <= steps; ++i) {
-      float t = start + (kPi / 2) * i / steps;
-      out.push_back({centers[corner].x + radius * std::cos(t), centers[corner].y + radius * std::sin(t)});
-    }
-  }
-  return out;
+  return RoundedRectPoints<Vec2>(at.x, at.y, size.x, size.y, radius, std::clamp(static_cast<int>(radius * 0.6f), 4, 40));
 }
 
 std::vector<float> VectorCanvas::Coverage(const std::vector<Contour>& contours, FillRule rule) const {
