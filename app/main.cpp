@@ -4,7 +4,9 @@
 
 #include <CLI/CLI.hpp>
 
+#include "app/desktop/app_icon.h"
 #include "app/desktop/desktop.h"
+#include "app/desktop/manual_page.h"
 #include "app/driver/autoplay.h"
 #include "app/driver/benchmark.h"
 #include "app/driver/content_check.h"
@@ -15,25 +17,30 @@
 
 int main(int argc, char** argv) {
   CLI::App app{"Tillwright Farm: a calm farm game of fields, workers and buildings."};
-  app.set_version_flag("--version", std::string("tillwright-farm ") + Tillwright::Core::GameVersion());
+  bool showVersion = false;
+  app.add_flag("--version", showVersion, "Print the game's and the content pack's versions and quit");
   bool headless = false;
   std::string script;
   Tillwright::Driver::DriverOptions options;
   auto* headlessFlag = app.add_flag("--headless", headless, "Run without a window, driven by commands (see README)");
-  app.add_option("--data-dir", options.dataDir, "The persistent data folder (save file, analytics)");
+  app.add_option("--data-dir", options.dataDir, "The persistent data folder (save file, analytics)")->type_name("DIR");
   app.add_option("--script", script, "Headless commands to run (default: standard input)")
-      ->check(CLI::ExistingFile);
-  app.add_option("--seed", options.seed, "Seed for the random numbers, for repeatable runs");
-  app.add_option("--lang", options.language, "Language code (en, de)");
+      ->check(CLI::ExistingFile)
+      ->type_name("FILE");
+  app.add_option("--seed", options.seed, "Seed for the random numbers, for repeatable runs")->type_name("N");
+  app.add_option("--lang", options.language, "Language code (en, de)")->type_name("CODE");
   app.add_option("--start-time", options.startTime,
-                 "ISO 8601 UTC start of the headless virtual clock (default: now)");
-  app.add_option("--content", options.contentDir, "The content folder");
+                 "ISO 8601 UTC start of the headless virtual clock (default: now)")
+      ->type_name("ISO8601");
+  app.add_option("--content", options.contentDir, "The content pack (default: the installed one)")->type_name("DIR");
   Tillwright::Desktop::DesktopOptions desktop;
   std::string size;
   app.add_option("--screenshot", desktop.screenshotFile,
-                 "Draw the game off screen (no display needed), write this PNG and quit");
+                 "Draw the game off screen (no display needed), write this PNG and quit")
+      ->type_name("FILE");
   app.add_option("--frames", desktop.frames, "With --screenshot: frames of 1/60 s to play first (default 60)")
-      ->check(CLI::Range(0, 10000000));
+      ->check(CLI::Range(0, 10000000))
+      ->type_name("N");
   app.add_option("--size", size, "Window or screenshot size WxH in pixels (default 540x960)")
       ->check([](const std::string& v) {
         int w = 0, h = 0;
@@ -42,11 +49,13 @@ int main(int argc, char** argv) {
             h < 16 || w > 8192 || h > 8192)
           return std::string("expected WxH, from 16x16 to 8192x8192, e.g. 540x960");
         return std::string();
-      });
+      })
+      ->type_name("WxH");
   app.add_option("--record", desktop.recordFile,
                  "Write the window session's input to FILE as headless commands; --headless --script FILE "
                  "replays it")
-      ->excludes(headlessFlag);
+      ->excludes(headlessFlag)
+      ->type_name("FILE");
   Tillwright::Driver::BenchmarkOptions benchmark;
   bool runBenchmark = false;
   auto* benchmarkFlag = app.add_flag("--benchmark", runBenchmark,
@@ -55,9 +64,11 @@ int main(int argc, char** argv) {
                             ->needs(headlessFlag);
   app.add_option("--level", benchmark.level, "With --benchmark: the level to play (default: where the game starts)")
       ->check(CLI::NonNegativeNumber)
+      ->type_name("N")
       ->needs(benchmarkFlag);
   app.add_option("--seconds", benchmark.seconds, "With --benchmark: simulated seconds to play (default 60)")
       ->check(CLI::Range(0.0, 1e6))
+      ->type_name("S")
       ->needs(benchmarkFlag);
   Tillwright::Driver::AutoplayOptions autoplay;
   auto* autoplayOption =
@@ -65,16 +76,54 @@ int main(int argc, char** argv) {
                      "Headless: a bot plays a new game (or the save in --data-dir) through N levels and writes "
                      "one JSON line per level; exits 1 when a level is not won")
           ->check(CLI::Range(1, 1000))
+          ->type_name("N")
           ->needs(headlessFlag)
           ->excludes(benchmarkFlag);
   app.add_option("--report", autoplay.reportFile, "With --autoplay: write the level lines to FILE")
-      ->needs(autoplayOption);
+      ->needs(autoplayOption)
+      ->type_name("FILE");
   std::string checkContent;
   auto* checkOption = app.add_option("--check-content", checkContent,
                                      "Check every file and reference of the content pack DIR (default: the "
                                      "game's content folder), print each fault and exit 1 if there is one")
-                          ->expected(0, 1);
+                          ->expected(0, 1)
+                          ->type_name("DIR");
+  // Build steps of the package, not for players: hidden from --help and the manual page.
+  std::string manualFile, iconDir;
+  app.add_option("--write-manual", manualFile, "Write the manual page (roff) to FILE")->group("");
+  app.add_option("--write-icons", iconDir, "Write the icon set (hicolor PNGs and SVG) under DIR")->group("");
   CLI11_PARSE(app, argc, argv);
+  if (!manualFile.empty()) {
+    std::ofstream out(manualFile, std::ios::binary | std::ios::trunc);
+    out << Tillwright::Desktop::ManualPage(app, Tillwright::Core::GameVersion());
+    if (out.flush()) return 0;
+    std::cerr << "tillwright-farm: cannot write " << manualFile << "\n";
+    return 1;
+  }
+  // options.contentDir stays as given: a recording's replay line names only a chosen pack.
+  std::string contentDir;
+  try {
+    contentDir = engine::Content::Resolve(options.contentDir, argv[0]);
+    engine::Content::SetRoot(contentDir);
+  } catch (const std::exception& e) {
+    // A pack named by --check-content DIR needs no other.
+    if (!(*checkOption && !checkContent.empty())) {
+      if (showVersion) std::cout << "Tillwright Farm " << Tillwright::Core::GameVersion() << "\n";
+      std::cerr << "tillwright-farm: " << e.what() << "\n";
+      return 1;
+    }
+  }
+  if (showVersion) {
+    std::cout << "Tillwright Farm " << Tillwright::Core::GameVersion() << "\n";
+    try {
+      std::cout << "content pack " << engine::Content::PackVersion(contentDir) << " (" << contentDir << ")\n";
+    } catch (const std::exception& e) {
+      std::cerr << "tillwright-farm: " << e.what() << "\n";
+      return 1;
+    }
+    return 0;
+  }
+  if (!iconDir.empty()) return Tillwright::Desktop::WriteIconSet(iconDir, std::cerr);
   if (!size.empty()) std::sscanf(size.c_str(), "%d%*c%d", &desktop.width, &desktop.height);
   desktop.game = options;
 
@@ -86,7 +135,7 @@ int main(int argc, char** argv) {
 
   try {
     if (*checkOption) {
-      std::string dir = !checkContent.empty() ? checkContent : engine::Content::Resolve(options.contentDir, argv[0]);
+      std::string dir = !checkContent.empty() ? checkContent : contentDir;
       return Tillwright::Driver::RunContentCheck(dir, std::cout);
     }
     if (*autoplayOption) {

@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/desktop/app_icon.h"
 #include "app/desktop/audio_output.h"
 #include "app/desktop/frame_renderer.h"
 #include "app/desktop/png_writer.h"
@@ -354,6 +355,9 @@ int RunDesktop(const DesktopOptions& options) {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  // The desktop matches the window to its menu entry (and so its icon) by this name.
+  SDL_SetHint("SDL_VIDEO_X11_WMCLASS", "tillwright-farm");
+  SDL_SetHint("SDL_VIDEO_WAYLAND_WMCLASS", "tillwright-farm");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     std::cerr << "tillwright-farm: cannot open a window: " << SDL_GetError()
               << " (without a display, use --headless or --screenshot FILE)\n";
@@ -368,6 +372,7 @@ int RunDesktop(const DesktopOptions& options) {
     return 1;
   }
   SDL_SetWindowMinimumSize(window, 180, 320);
+  SetWindowIcon(window);
   SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
   if (renderer && IsEmulatedGpu(renderer) && !SDL_getenv("SDL_RENDER_DRIVER")) {
     // OpenGL drawn by the CPU costs far more than SDL's own software renderer presenting

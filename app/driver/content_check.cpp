@@ -240,6 +240,7 @@ std::vector<ContentFault> CheckContent(const std::string& contentDir) {
     auto bootLog = c.TakeLog();
     if (!session) bare = std::make_unique<engine::Runtime>(engine::RuntimeOptions{clock, scratch, 1});
 
+    RunPass(c, "pack", Check::CheckPack);
     RunPass(c, "icons", Check::CheckIcons);
     RunPass(c, "looks", Check::CheckLooks);
     RunPass(c, "string tables", Check::CheckStrings);

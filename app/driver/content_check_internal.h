@@ -87,6 +87,8 @@ struct Context {
 
 // The passes, in the order CheckContent runs them.
 void CheckIcons(Context& c);
+// pack.json: the pack's name and version.
+void CheckPack(Context& c);
 void CheckLooks(Context& c);
 void CheckStrings(Context& c);
 void CheckDescriptions(Context& c);

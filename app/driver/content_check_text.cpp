@@ -11,6 +11,7 @@
 #include "core/currency.h"
 #include "core/enum_names.h"
 #include "core/helpers.h"
+#include "engine/content.h"
 #include "engine/csv.h"
 #include "engine/string_tables.h"
 #include "presentation/localization_manager.h"
@@ -55,7 +56,8 @@ const std::vector<std::string>& RequiredIcons() {
   static const std::vector<std::string> icons = {
       "default",        "icon_settings", "icon_sound_on", "icon_sound_off", "icon_music_on", "icon_music_off",
       "icon_close",     "icon_farm",     "icon_field",    "icon_box",       "icon_bucket",   "icon_video",
-      "icon_check",     "icon_lock",     "icon_arrow",    "icon_star",      "icon_clock"};
+      "icon_check",     "icon_lock",     "icon_arrow",    "icon_star",      "icon_clock",
+      "app_icon"};
   return icons;
 }
 
@@ -350,6 +352,18 @@ void CheckSettings(Context& c) {
   c.TakeLog();
   ::Core::SettingsLinks::Load((fs::path(c.root) / rel).string());
   for (const auto& [level, message] : c.TakeLog()) c.AddError(message, rel);
+}
+
+void CheckPack(Context& c) {
+  const std::string rel = "pack.json";
+  try {
+    engine::Content::PackVersion(c.root);
+  } catch (const std::exception& e) {
+    std::string why = e.what();
+    std::string prefix = (fs::path(c.root) / rel).string() + ": ";
+    if (why.rfind(prefix, 0) == 0) why = why.substr(prefix.size());
+    c.Add(rel, 0, why + " (--version names it)");
+  }
 }
 
 }  // namespace Check

@@ -344,6 +344,12 @@ const Case kCases[] = {
        line = 1;
        names = "key,text";
      }},
+    {"PackWithoutItsVersion",
+     [](const BrokenCopy& b, std::string& file, int& line, std::string& names) {
+       file = "pack.json";
+       b.EditText(file, [](std::string& t) { t = R"({"name": "Tillwright Farm"})"; });
+       names = "\"version\" must be a non-empty string";
+     }},
     {"AdRewardTheGameAsksFor",
      [](const BrokenCopy& b, std::string& file, int& line, std::string& names) {
        file = "ads/open_chest_multiplier.json";
