@@ -13,6 +13,7 @@
 #include "core/time_manager.h"
 #include "engine/scene.h"
 #include "field/field_scene.h"
+#include "missions/missions_scene.h"
 #include "engine/string_tables.h"
 #include "ui/input_scene.h"
 #include "tutorial/tutorial_scene.h"
@@ -61,6 +62,7 @@ void BuildGameScene(engine::Scene& scene, const GameOptions& options) {
   auto ads = AdRewards::BuildAds(scene, root, adSettings);
   if (ads.service) AdRewards::WireGameManagerAdLogs(*game, *ads.service);
   Field::BuildField(scene, root);
+  MissionSystem::BuildMissions(scene, root);
   Tutorial::BuildTutorial(scene, root);
 
   // Registered by the boot directly, in this order.

@@ -12,6 +12,7 @@
 #include "app/driver/bank_ledger.h"
 #include "app/driver/field_commands.h"
 #include "app/driver/game_session.h"
+#include "app/driver/mission_commands.h"
 #include "app/driver/screenshot_hook.h"
 #include "app/driver/state_snapshot.h"
 #include "app/driver/ui_listing.h"
@@ -243,6 +244,7 @@ std::string HeadlessDriver::Execute(const std::string& raw) {
       return j.dump();
     }
     if (cmd == "ads") return AdsCommand(w);
+    if (cmd == "missions") return MissionsCommand(w);
     if (cmd == "screenshot") {
       if (w.size() < 2) throw std::invalid_argument("usage: screenshot FILE");
       auto& hook = ScreenshotHook();

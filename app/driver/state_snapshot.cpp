@@ -6,6 +6,7 @@
 #include "app/driver/ads_commands.h"
 #include "app/driver/field_commands.h"
 #include "app/driver/game_session.h"
+#include "app/driver/mission_commands.h"
 #include "app/driver/tutorial_commands.h"
 #include "core/bank_manager.h"
 #include "core/enum_names.h"
@@ -62,6 +63,7 @@ std::string StateSnapshot(App::GameSession& session, const engine::Clock& clock)
   s["ads"] = AdsState();
   s["tutorial"] = TutorialState();
   s["loginBonus"] = LoginBonusState();
+  s["missions"] = MissionsState();
   return s.dump();
 }
 

@@ -356,6 +356,47 @@ const Case kCases[] = {
        b.Remove(file);
        names = "missing";
      }},
+    {"MissionLineTooShort",
+     [](const BrokenCopy& b, std::string& file, int& line, std::string& names) {
+       file = "missions/missions.csv";
+       b.EditText(file, [](std::string& t) { t = std::regex_replace(t, std::regex("\n3,([^\n]*),\r?\n"), "\n3,short\n"); });
+       line = b.LineOf(file, "3,short");
+       names = "this line has 2";
+     }},
+    {"MissionEmptyLineInside",
+     [](const BrokenCopy& b, std::string& file, int& line, std::string& names) {
+       file = "missions/missions.csv";
+       b.EditText(file, [](std::string& t) { t.insert(t.find("\n2,") + 1, "\n"); });
+       line = b.LineOf(file, "\n\n") + 1;
+       names = "empty line";
+     }},
+    {"MissionTargetBeyondSixteenBits",
+     [](const BrokenCopy& b, std::string& file, int& line, std::string& names) {
+       file = "missions/missions.csv";
+       b.EditText(file, [](std::string& t) { t = std::regex_replace(t, std::regex("\n1,([^,]*,[^,]*,[^,]*,[^,]*),[^,\n]*,"), "\n1,$1,40000,"); });
+       line = 2;
+       names = "target of Crop (column 5) is not a whole number from -32768 to 32767: '40000'";
+     }},
+    {"MissionRewardMissing",
+     [](const BrokenCopy& b, std::string& file, int& line, std::string& names) {
+       file = "missions/missions.csv";
+       b.EditText(file, [](std::string& t) { t = std::regex_replace(t, std::regex("\n2,([^,]*,[^,]*,[^,]*),[^,\n]*,"), "\n2,$1,,"); });
+       line = 3;
+       names = "reward (column 4)";
+     }},
+    {"MissionHeaderNamesAnotherCurrency",
+     [](const BrokenCopy& b, std::string& file, int& line, std::string& names) {
+       file = "missions/missions.csv";
+       b.EditText(file, [](std::string& t) { t.replace(t.find(",Apple,"), 7, ",Apples,"); });
+       line = 1;
+       names = "header column 8 must name the currency Apple";
+     }},
+    {"MissionFileMissing",
+     [](const BrokenCopy& b, std::string& file, int& line, std::string& names) {
+       file = "missions/missions.csv";
+       b.Remove(file);
+       names = "missing";
+     }},
 };
 
 class ContentCheckBroken : public ::testing::TestWithParam<Case> {};
