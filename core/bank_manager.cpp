@@ -154,6 +154,8 @@ void BankManager::Subtract(const CurrencyAmount& a) {
   OnSubtract.Invoke(a);
   ChangeBy(a.CurrencyType, -static_cast<int64_t>(a.Amount));
   OnUpdateBalance.Invoke(GetBalance(a.CurrencyType));
+  // Every purchase is a subtraction: a crash after it must not give the price back.
+  if (auto* save = Tillwright::Save::SaveManager::Instance()) save->RequestSave();
 }
 
 void BankManager::Set(const CurrencyAmount& a, bool invokeEvent) {

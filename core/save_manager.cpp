@@ -41,6 +41,12 @@ void SaveManager::OnApplicationPause(bool paused) {
 
 void SaveManager::OnApplicationQuit() { Save(SaveType::Quit); }
 
+void SaveManager::LateUpdate(float) {
+  if (!saveRequested_) return;
+  saveRequested_ = false;
+  Save(SaveType::Default);
+}
+
 SaveManager::ReadResult SaveManager::ReadFile(const std::string& name, std::string* reason) {
   std::string error;
   auto bytes = Files().ReadAll(name, &error);

@@ -27,7 +27,7 @@ class SaveManager : public engine::Component {
   static SaveManager* Instance() { return instance_; }
 
   // Minutes between automatic saves.
-  int saveIntervalInMinutes = 5;
+  int saveIntervalInMinutes = 1;
 
   bool IsInitialized() const { return isInitialized_; }
   bool SavingAllowed() const { return savingAllowed_; }
@@ -42,6 +42,9 @@ class SaveManager : public engine::Component {
   void Initialize();
   void AllowSaving() { savingAllowed_ = true; }
   void ExternalSave() { Save(SaveType::Default); }
+  // Something worth keeping happened (a purchase, a win): saved at the end of this frame, once
+  // however often it is asked, when saving is allowed.
+  void RequestSave() { saveRequested_ = true; }
   // Writes the file; false when it was skipped (not initialised, saving not allowed) or failed.
   bool Save(SaveType saveType);
 
@@ -82,6 +85,7 @@ class SaveManager : public engine::Component {
   void Awake() override;
   void OnDestroy() override;
   void OnApplicationPause(bool paused) override;
+  void LateUpdate(float dt) override;
   void OnApplicationQuit() override;
 
  private:
@@ -97,6 +101,7 @@ class SaveManager : public engine::Component {
   std::unique_ptr<Table> table_;
   bool isInitialized_ = false;
   bool savingAllowed_ = false;
+  bool saveRequested_ = false;
 };
 
 }  // namespace Tillwright::Save

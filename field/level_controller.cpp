@@ -7,6 +7,7 @@
 
 #include "core/bank_manager.h"
 #include "core/helpers.h"
+#include "core/save_manager.h"
 #include "engine/assets.h"
 #include "engine/camera.h"
 #include "engine/log.h"
@@ -430,6 +431,8 @@ void LevelController::OnUpdateBalance(CurrencyType type, int amount) {
   if (amount < LevelData->TargetResource.Amount) return;
   IsRunning = false;
   OpenLevelFinishPopUp();
+  // A won level is kept at once; a crash now brings back the reward popup.
+  if (auto* save = Tillwright::Save::SaveManager::Instance()) save->RequestSave();
 }
 
 void LevelController::OpenLevelFinishPopUp() {

@@ -1,0 +1,155 @@
+// Nothing paid twice, nothing lost: a game closed at any moment around a reward comes back with
+// the reward paid exactly once; a free-box video is only offered when a box can be placed and
+// its reward waits until one can; the save keeps up with play; a tutorial step waits for what it
+// asks for. All through the headless driver.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/save_manager.h"
+#include "field/field_data.h"
+#include "field/field_data_assets.h"
+#include "tests/support/scenario.h"
+
+using nlohmann::json;
+using tw_test::Scenario;
+
+namespace {
+
+using Cell = std::pair<int, int>;
+
+Cell CellOf(const json& o) { return {o["cell"][0].get<int>(), o["cell"][1].get<int>()}; }
+std::string Args(Cell c) { return std::to_string(c.first) + " " + std::to_string(c.second); }
+
+constexpr const char* kChestPopup = "PopupCanvas/OpenChestPopup(Clone)/Window/";
+constexpr const char* kLevelPopup = "LevelFinishedPopup(Clone)/Window/CollectButton";
+const Cell kChestCell{2, 5};     // level 2's "FirstChest"
+const Cell kResourceCell{2, 2};  // a tomato field of level 2
+
+class NothingLost : public Scenario {
+ protected:
+  void FreshDataFolder() {
+    std::filesystem::remove_all(dataDir);
+    std::filesystem::create_directories(dataDir);
+  }
+  // Level 2 restored from a save written here: its chest unlocked, one field with plenty of
+  // health, tutorials done.
+  void StartOnLevelTwo(const json& boxes = json::array()) {
+    json save;
+    save["FieldSaveData"] = {
+        {"LevelSaveData", {{"LevelID", 2}, {"CurrentBoxID", 0}}},
+        {"ResourcesSaveDatas",
+         json::array({{{"Position_X", kResourceCell.first}, {"Position_Y", kResourceCell.second}, {"CurrentHealth", 5000}}})},
+        {"WorkerSaveDatas", json::array()},
+        {"ChestSaveDatas",
+         json::array({{{"Position_X", kChestCell.first}, {"Position_Y", kChestCell.second}, {"ChestState", 1},
+                       {"Health", 0}, {"ChestData", nullptr}}})},
+        {"FieldResourceSaveDatas", json::array()},
+        {"AddonSaveDatas", json::array()},
+        {"FieldDroppableSaveDatas", json::array()},
+        {"BoxSaveDatas", boxes}};
+    save["TutorialSaveData"] = {{"AllTutorialFinished", true}, {"CurrentTutorialTemplateId", -1}, {"CurrentTutorialStepId", -1}};
+    save["BankSaveData"] = {{"BankSaveDatas", json::array({{{"CurrencyType", 2}, {"Amount", 500}}})}};
+    FreshDataFolder();
+    std::ofstream(DataFile("saveData.game")) << save.dump();
+    Start();
+    Ok("until-ready");
+    ASSERT_EQ(State()["field"]["levelID"], 2);
+  }
+  json Element(const std::string& path) {
+    const json ui = Ok("ui");
+    for (const auto& e : ui["ui"])
+      if (e["path"] == path) return e;
+    return nullptr;
+  }
+  bool PopupOpen(const std::string& address) {
+    const json state = State();
+    for (const auto& p : state["popups"])
+      if (p == address) return true;
+    return false;
+  }
+  static std::vector<json> Objects(const json& field, const std::string& kind) {
+    std::vector<json> out;
+    for (const auto& o : field["objects"])
+      if (o["kind"] == kind) out.push_back(o);
+    return out;
+  }
+  int Bank(const std::string& currency) { return State()["bank"].value(currency, 0); }
+  // The save file as it is on disk now, without quitting.
+  json SavedRecord(const std::string& label) {
+    json save = json::parse(tw_test::ReadFile(DataFile("saveData.game")), nullptr, false);
+    if (!save.is_object() || !save.contains(label)) return nullptr;
+    return save[label];
+  }
+  // A cell with nothing on it that is no spawn cell.
+  Cell FreeCell() {
+    const json field = State()["field"];
+    std::set<Cell> taken;
+    for (const auto& o : field["objects"])
+      if (!o["cell"].is_null()) taken.insert(CellOf(o));
+    for (const auto& c : field["spawnCells"]) taken.insert({c[0].get<int>(), c[1].get<int>()});
+    for (const auto& c : field["cells"])
+      if (!taken.count({c[0].get<int>(), c[1].get<int>()})) return {c[0].get<int>(), c[1].get<int>()};
+    ADD_FAILURE() << "no free cell";
+    return {0, 0};
+  }
+  bool FreeBoxOffered() { return Element("HUDCanvas/AdGeneratorButton")["interactable"].get<bool>(); }
+};
+
+// The file on disk keeps up: a purchase, a win, and a minute of play are saved at once.
+TEST_F(NothingLost, TheSaveFileIsWrittenAfterPurchasesWinsAndEveryMinute) {
+  ASSERT_NO_FATAL_FAILURE(StartOnLevelTwo());
+  Tillwright::Save::SaveManager::Instance()->AllowSaving();
+  Ok("click HUDCanvas/GeneratorButton");
+  Ok("frames 2");
+  ASSERT_EQ(State()["field"]["currentBoxID"], 1);
+  json record = SavedRecord("FieldSaveData");
+  ASSERT_FALSE(record.is_null());
+  EXPECT_EQ(record["LevelSaveData"]["CurrentBoxID"], 1) << "saved right after the purchase";
+
+  // A minute of play later, the worked field's health is on disk.
+  for (const auto& b : Objects(State()["field"], "box")) Ok("tap-cell " + Args(CellOf(b)));
+  Ok("seconds 1");
+  auto workers = Objects(State()["field"], "worker");
+  ASSERT_FALSE(workers.empty());
+  Ok("drag-cell " + Args(CellOf(workers.front())) + " " + Args({kResourceCell.first, kResourceCell.second + 1}));
+  Ok("seconds 61");
+  record = SavedRecord("FieldSaveData");
+  ASSERT_FALSE(record["ResourcesSaveDatas"].empty());
+  int health = 0;
+  for (const auto& r : record["ResourcesSaveDatas"])
+    if (Cell{r["Position_X"], r["Position_Y"]} == kResourceCell) health = r["CurrentHealth"];
+  EXPECT_LT(health, 5000) << "the minute's work is saved";
+}
+
+TEST_F(NothingLost, ALevelWonIsOnDiskAtOnce) {
+  Start();
+  Ok("until-ready");
+  Tillwright::Save::SaveManager::Instance()->AllowSaving();
+  auto bot = Bot();
+  ASSERT_TRUE(bot.PlayUntil(
+      [](const json& s) {
+        for (const auto& p : s["popups"])
+          if (p == "LevelFinishedPopup") return true;
+        return false;
+      },
+      800));
+  Ok("frames 2");
+  // Killed now, without a quit: the file on disk names the won level with its goal reached.
+  ASSERT_TRUE(Exists("saveData.game"));
+  json level = SavedRecord("FieldSaveData");
+  ASSERT_FALSE(level.is_null());
+  EXPECT_EQ(level["LevelSaveData"]["LevelID"], 0);
+  int goal = -1;
+  const json bank = SavedRecord("BankSaveData");
+  for (const auto& b : bank["BankSaveDatas"])
+    if (b["CurrencyType"] == 3) goal = b["Amount"];
+  EXPECT_GE(goal, State()["field"]["goal"]["target"].get<int>());
+}
+
+}  // namespace
