@@ -186,7 +186,7 @@ void FieldManager::InitLevel(Field::LevelController* level, int levelID) {
   startFresh_ = false;
   if (auto* save = SaveManager::Instance(); save && !fresh && save->HasSaveData(FieldLabel())) {
     auto record = save->GetSaveData<Records::FieldSaveData>(FieldLabel());
-    if (record.LevelSaveData.LevelID == levelID) {
+    if (record.LevelSaveData.LevelID == levelID && !record.LevelSaveData.Fresh) {
       level->Init(record);
       return;
     }
@@ -263,6 +263,8 @@ void FieldManager::OnLevelLoaded() {
 }
 
 void FieldManager::FinishLevel(const Field::LevelData& levelData) {
+  // From now on the won level is paid for: a save before the next one stands names the next.
+  finishedLevel_ = true;
   if (auto* bank = BankSpace::BankManager::Instance()) bank->Set({BankSpace::CurrencyType::Sun, 0}, true);
   StartRoutine(FinishRoutine(levelData.LevelID));
   using Tillwright::Statistics::StatisticName;
@@ -282,12 +284,17 @@ engine::Routine FieldManager::FinishRoutine(int finishedLevelID) {
   OnFinishLevelEvent.Invoke();
   // Story chapters triggered by finishing this level come with the story.
   (void)finishedLevelID;
-  // The save still names the finished level: the next one starts fresh. After the last level
-  // the chain plays it again.
-  int count = LevelCount();
-  if (HighestLevelID + 1 < count || count == 0) HighestLevelID += 1;
+  // The next one starts fresh. After the last level the chain plays it again.
+  HighestLevelID = NextLevelID();
   startFresh_ = true;
+  finishedLevel_ = false;
   StartLevel(HighestLevelID);
+  if (auto* save = SaveManager::Instance()) save->RequestSave();
+}
+
+int FieldManager::NextLevelID() const {
+  int count = LevelCount();
+  return HighestLevelID + 1 < count || count == 0 ? HighestLevelID + 1 : HighestLevelID;
 }
 
 void FieldManager::ApplySpeedBoosterToActiveResources(float seconds) {
@@ -371,9 +378,20 @@ Records::FieldSaveData FieldManager::BuildSaveData() const {
 void FieldManager::OnSave(Tillwright::Save::SaveType) {
   // Without a level, or while one is still being restored, the stored record stays: a half
   // restored level would lose what its loaders have not brought back yet.
+  auto* save = SaveManager::Instance();
+  if (!save) return;
+  if (finishedLevel_) {
+    // Between a collected reward and the next level: the won level must not come back (its
+    // reward would be offered again), the next one is where the game goes on.
+    Records::FieldSaveData next;
+    next.LevelSaveData = {NextLevelID(), 0};
+    next.LevelSaveData.Fresh = true;
+    save->SetSaveData(FieldLabel(), next);
+    return;
+  }
   Field::LevelController* level = levelController_.Get();
   if (!level || level->IsLoading()) return;
-  if (auto* save = SaveManager::Instance()) save->SetSaveData(FieldLabel(), BuildSaveData());
+  save->SetSaveData(FieldLabel(), BuildSaveData());
 }
 
 }  // namespace Tillwright::Manager::Games

@@ -69,6 +69,8 @@ class FieldManager : public engine::Component, public ManagerBase, public IField
   Canvas::UICanvasController* UICanvas() const { return _UICanvas.Get(); }
   // How many levels the chain has.
   int LevelCount() const;
+  // The level the chain goes on with after the current one.
+  int NextLevelID() const;
   // Time reported while no level was playable, waiting for the next one; -1 when none.
   double PendingTimePassed() const { return _timePassed; }
 
@@ -153,6 +155,7 @@ class FieldManager : public engine::Component, public ManagerBase, public IField
   double _timePassed = -1;
   bool isLevelRunning_ = false;
   bool startFresh_ = false;
+  bool finishedLevel_ = false;  // the reward is collected, the next level not yet started
   int currentLevelID_ = -1;
   mutable int levelCount_ = -1;
   engine::Ref<engine::GameObject> currentLevel_;

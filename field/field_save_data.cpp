@@ -19,6 +19,7 @@ void to_json(Json& j, const LevelSaveData& r) {
   j = Json::object();
   j["LevelID"] = r.LevelID;
   j["CurrentBoxID"] = r.CurrentBoxID;
+  if (r.Fresh) j["Fresh"] = true;
 }
 
 void from_json(const Json& j, LevelSaveData& r) {
@@ -26,6 +27,7 @@ void from_json(const Json& j, LevelSaveData& r) {
   r = LevelSaveData{};
   ReadMember(j, "LevelSaveData", "LevelID", r.LevelID);
   ReadMember(j, "LevelSaveData", "CurrentBoxID", r.CurrentBoxID);
+  if (j.contains("Fresh")) ReadMember(j, "LevelSaveData", "Fresh", r.Fresh);
 }
 
 void to_json(Json& j, const ResourceSaveData& r) {

@@ -23,6 +23,9 @@ struct LevelSaveData {
   LevelSaveData(int levelID, int currentBoxID) : LevelID(levelID), CurrentBoxID(currentBoxID) {}
   int LevelID = 0;
   int CurrentBoxID = 0;
+  // The level was reached but not started yet (its predecessor's reward is paid): it starts
+  // fresh. Written only when set.
+  bool Fresh = false;
   bool operator==(const LevelSaveData&) const = default;
 };
 

@@ -101,6 +101,56 @@ class NothingLost : public Scenario {
   bool FreeBoxOffered() { return Element("HUDCanvas/AdGeneratorButton")["interactable"].get<bool>(); }
 };
 
+// Closed at any moment after the reward was collected: the next level, the coins once.
+TEST_F(NothingLost, ALevelRewardIsPaidOnceWhateverTheMomentOfTheQuit) {
+  Start();
+  Ok("until-ready");
+  Tillwright::Save::SaveManager::Instance()->AllowSaving();
+  auto bot = Bot();
+  ASSERT_TRUE(bot.PlayUntil(
+      [](const json& s) {
+        for (const auto& p : s["popups"])
+          if (p == "LevelFinishedPopup") return true;
+        return false;
+      },
+      800));
+  auto level0 = Field::LoadLevelData("field/levels/level_00");
+  ASSERT_TRUE(level0);
+  const int reward = level0->GetReward(BankSpace::CurrencyType::Coin)->Amount;
+  Ok("quit");
+  driver.reset();
+  const std::string won = dataDir + "_won";
+  std::filesystem::remove_all(won);
+  std::filesystem::copy(dataDir, won);
+
+  for (int frames : {0, 1, 10, 59, 61, 120}) {
+    SCOPED_TRACE("quit " + std::to_string(frames) + " frames after collecting");
+    driver.reset();
+    FreshDataFolder();
+    std::filesystem::remove(dataDir);
+    std::filesystem::copy(won, dataDir);
+    Start("2026-12-23T10:05:00Z");
+    Ok("until-ready");
+    Ok("seconds 1");
+    ASSERT_TRUE(PopupOpen("LevelFinishedPopup"));
+    const int coins = Bank("Coin");
+    const int levelUps = State()["statistics"].value("LevelUps", 0);
+    Ok("click " + std::string(kLevelPopup));
+    if (frames) Ok("frames " + std::to_string(frames));
+    Ok("restart");
+    Ok("until-ready");
+    Ok("seconds 2");
+    json s = State();
+    EXPECT_FALSE(PopupOpen("LevelFinishedPopup")) << "the reward is not offered again";
+    EXPECT_EQ(s["field"]["levelID"], 1);
+    EXPECT_TRUE(s["field"]["running"].get<bool>());
+    EXPECT_EQ(s["field"]["goal"]["progress"], 0);
+    EXPECT_EQ(s["bank"]["Coin"].get<int>(), coins + reward);
+    EXPECT_EQ(s["statistics"].value("LevelUps", 0), levelUps + 1);
+  }
+  std::filesystem::remove_all(won);
+}
+
 // The file on disk keeps up: a purchase, a win, and a minute of play are saved at once.
 TEST_F(NothingLost, TheSaveFileIsWrittenAfterPurchasesWinsAndEveryMinute) {
   ASSERT_NO_FATAL_FAILURE(StartOnLevelTwo());
