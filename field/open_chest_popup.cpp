@@ -6,6 +6,7 @@
 #include "ads/ad_reward_data.h"
 #include "core/bank_manager.h"
 #include "core/helpers.h"
+#include "core/save_manager.h"
 #include "engine/camera.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
@@ -21,9 +22,17 @@ namespace Core {
 
 namespace {
 
-void Pay(const BankSpace::CurrencyAmount& amount, engine::RectTransform* from) {
+// The chest is gone once opened, so its rewards are the player's from then on: paid at once and
+// kept by the next save, whenever the game closes; Collect only sends the flyers.
+void PayNow(const BankSpace::CurrencyAmount& amount) {
   if (amount.Amount <= 0) return;
-  General::PayFromWidget(amount, from);
+  if (auto* bank = BankSpace::BankManager::Instance()) bank->Add(amount);
+  if (auto* save = Tillwright::Save::SaveManager::Instance()) save->RequestSave();
+}
+
+void Fly(const BankSpace::CurrencyAmount& amount, engine::RectTransform* from) {
+  if (amount.Amount <= 0) return;
+  General::FlyFromWidget(amount, from);
 }
 
 int32_t Times(int32_t amount, int factor) {
@@ -40,6 +49,8 @@ void OpenChestPopUp::Open(std::shared_ptr<Tillwright::Manager::Popup::IPopupData
     _sunReward = data->SunReward;
     _goldReward = data->GoldReward;
   }
+  PayNow(_sunReward);
+  PayNow(_goldReward);
   RefreshTexts();
 }
 
@@ -51,16 +62,19 @@ void OpenChestPopUp::RefreshTexts() {
 void OpenChestPopUp::ApplyReward() {
   CollectRewardClick();
   int multiplier = Tillwright::AdRewards::RewardMultiplier(Reward);
+  const BankSpace::CurrencyAmount sun = _sunReward, gold = _goldReward;
   _sunReward.Amount = Times(_sunReward.Amount, multiplier);
   _goldReward.Amount = Times(_goldReward.Amount, multiplier);
+  PayNow({sun.CurrencyType, _sunReward.Amount - sun.Amount});
+  PayNow({gold.CurrencyType, _goldReward.Amount - gold.Amount});
   RefreshTexts();
 }
 
 void OpenChestPopUp::OnCollectClick() {
   if (collected_) return;
   collected_ = true;
-  Pay(_sunReward, sunSpawnPosition.Get());
-  Pay(_goldReward, goldSpawnPosition.Get());
+  Fly(_sunReward, sunSpawnPosition.Get());
+  Fly(_goldReward, goldSpawnPosition.Get());
   if (auto* group = _canvasGroup.Get()) group->interactable = false;
   StartRoutine(CloseLater());
 }

@@ -160,6 +160,10 @@ void ResourceCollectSpawner::SpawnCurrency(const CurrencyAmount& currencyAmount,
   Send(currencyAmount, startPosition, CurrencyType::Coin, CurrencyType::None);
 }
 
+void ResourceCollectSpawner::FlyCurrency(const CurrencyAmount& currencyAmount, Vec2 startPosition) {
+  Send(currencyAmount, startPosition, CurrencyType::Coin, CurrencyType::None);
+}
+
 void RegisterResourceCollectTemplate(engine::Scene& scene) {
   scene.RegisterTemplate(kResourceCollectTemplate, [](engine::Scene& s, engine::GameObject* parent) {
     engine::GameObject* go = s.CreateObject("ResourceCollect", parent);
@@ -172,21 +176,25 @@ void RegisterResourceCollectTemplate(engine::Scene& scene) {
   });
 }
 
+namespace {
+engine::Vec2 FlyerStart(engine::RectTransform* from) {
+  if (!from) return {};
+  // The flyer canvas is centred with y up; widgets are laid out from the top left.
+  engine::Vec2 pivot = from->GetWorldPivot();
+  engine::Canvas* canvas = from->canvas();
+  engine::Vec2 size = canvas ? canvas->size()
+                             : engine::Vec2{engine::Screen::kReferenceWidth, engine::Screen::kReferenceHeight};
+  return {pivot.x - size.x * 0.5f, size.y * 0.5f - pivot.y};
+}
+}  // namespace
+
 void PayFromWidget(const BankSpace::CurrencyAmount& amount, engine::RectTransform* from) {
-  if (auto* spawner = ResourceCollectSpawner::Instance()) {
-    engine::Vec2 start{};
-    if (from) {
-      // The flyer canvas is centred with y up; widgets are laid out from the top left.
-      engine::Vec2 pivot = from->GetWorldPivot();
-      engine::Canvas* canvas = from->canvas();
-      engine::Vec2 size = canvas ? canvas->size()
-                                 : engine::Vec2{engine::Screen::kReferenceWidth, engine::Screen::kReferenceHeight};
-      start = {pivot.x - size.x * 0.5f, size.y * 0.5f - pivot.y};
-    }
-    spawner->SpawnCurrency(amount, start);
-  } else if (auto* bank = BankSpace::BankManager::Instance()) {
-    bank->Add(amount);
-  }
+  if (auto* spawner = ResourceCollectSpawner::Instance()) spawner->SpawnCurrency(amount, FlyerStart(from));
+  else if (auto* bank = BankSpace::BankManager::Instance()) bank->Add(amount);
+}
+
+void FlyFromWidget(const BankSpace::CurrencyAmount& amount, engine::RectTransform* from) {
+  if (auto* spawner = ResourceCollectSpawner::Instance()) spawner->FlyCurrency(amount, FlyerStart(from));
 }
 
 }  // namespace General

@@ -62,6 +62,8 @@ class ResourceCollectSpawner : public engine::Component {
   // Pays, then flies the amount from a flyer canvas point to the coin counter, showing the
   // amount's own icon (level and chest rewards).
   void SpawnCurrency(const BankSpace::CurrencyAmount& currencyAmount, engine::Vec2 startPosition);
+  // The same flight for an amount the bank holds already.
+  void FlyCurrency(const BankSpace::CurrencyAmount& currencyAmount, engine::Vec2 startPosition);
   // A world point as a flyer canvas position, seen by the input manager's camera.
   engine::Vec2 WorldToCanvasPosition(engine::Vec3 world) const;
 
@@ -84,5 +86,7 @@ void RegisterResourceCollectTemplate(engine::Scene& scene);
 // Pays a popup's reward with flyers starting at the widget `from`; without a spawner in the
 // scene the bank is paid at once, so a reward is never lost.
 void PayFromWidget(const BankSpace::CurrencyAmount& amount, engine::RectTransform* from);
+// Only the flyers, for a reward paid when it was won.
+void FlyFromWidget(const BankSpace::CurrencyAmount& amount, engine::RectTransform* from);
 
 }  // namespace General

@@ -67,6 +67,7 @@ TEST_F(ChestTest, WornDownUnlockedThenOpenedForItsCoinsAndSuns) {
   EXPECT_EQ(chest->ChestState, ChestState::Unlocked);
   field->SetLevelRunning(true);
 
+  int suns = Balance(CurrencyType::Sun);
   TapCell(1, 0, Runner());
   EXPECT_FALSE(chest);
   EXPECT_EQ(opens, 1);
@@ -78,7 +79,7 @@ TEST_F(ChestTest, WornDownUnlockedThenOpenedForItsCoinsAndSuns) {
   EXPECT_EQ(popup->sunRewardText->text, "<sprite index=0>6");
   EXPECT_EQ(popup->goldRewardText->text, "<sprite index=0>" + Utils::NiceNumber(25));
 
-  int suns = Balance(CurrencyType::Sun);
+  EXPECT_EQ(Balance(CurrencyType::Coin), 25) << "paid when opened: the chest is gone";
   ASSERT_TRUE(ButtonAt(popup, "Window/CollectButton")->Press());
   popup->OnCollectClick();  // a second press pays nothing more
   LetFlyersLand();
@@ -113,7 +114,7 @@ TEST_F(ChestTest, ARestoredChestTakesItsSavedState) {
   }
 }
 
-TEST_F(ChestTest, AWatchedVideoMultipliesBothRewardsBeforeTheyArePaid) {
+TEST_F(ChestTest, AWatchedVideoMultipliesBothRewards) {
   Tillwright::AdRewards::AdsSettings settings;
   settings.instantVideos = true;
   auto ads = Tillwright::AdRewards::BuildAds(rt->GetScene(), root, settings);
@@ -123,6 +124,7 @@ TEST_F(ChestTest, AWatchedVideoMultipliesBothRewardsBeforeTheyArePaid) {
 
   ChestController* chest = StartChestLevel();
   chest->UpdateHealth(-10);
+  int suns = Balance(CurrencyType::Sun);
   TapCell(1, 0, Runner());
   auto* popup = OpenPopup<Core::OpenChestPopUp>();
   ASSERT_NE(popup, nullptr);
@@ -135,7 +137,6 @@ TEST_F(ChestTest, AWatchedVideoMultipliesBothRewardsBeforeTheyArePaid) {
   EXPECT_TRUE(popup->Collected->activeSelf());
   EXPECT_FALSE(ads.service->IsRewardPending());
 
-  int suns = Balance(CurrencyType::Sun);
   popup->OnCollectClick();
   LetFlyersLand();
   EXPECT_EQ(Balance(CurrencyType::Coin), 50);

@@ -143,7 +143,7 @@ TEST_F(AdsScenario, AWatchedVideoOnTheGeneratorsAdButtonPlacesOneBoxWithoutCharg
   }
 }
 
-TEST_F(AdsScenario, TheChestPopupsVideoDoublesBothRewardsBeforeTheyArePaid) {
+TEST_F(AdsScenario, TheChestPopupsVideoDoublesBothRewards) {
   ASSERT_NO_FATAL_FAILURE(StartOnLevelTwo());
   const int coins = Bank("Coin"), suns = Bank("Sun");
   Ok("tap-cell " + Args(kChestCell));
@@ -154,14 +154,14 @@ TEST_F(AdsScenario, TheChestPopupsVideoDoublesBothRewardsBeforeTheyArePaid) {
   const int sunShown = std::stoi(Element(sun)["text"].get<std::string>());
   ASSERT_GT(goldShown, 0);
   ASSERT_GT(sunShown, 0);
-  EXPECT_EQ(Bank("Coin"), coins) << "nothing is paid before collecting";
+  EXPECT_EQ(Bank("Coin"), coins + goldShown) << "an opened chest pays at once";
 
   Ok(std::string("click ") + kChestPopup + "AdReady");
   Ok("frames 2");
   EXPECT_EQ(std::stoi(Element(gold)["text"].get<std::string>()), goldShown * 2);
   EXPECT_EQ(std::stoi(Element(sun)["text"].get<std::string>()), sunShown * 2);
   EXPECT_TRUE(Element(std::string(kChestPopup) + "AdReady").is_null()) << "one video per chest";
-  EXPECT_EQ(Bank("Coin"), coins);
+  EXPECT_EQ(Bank("Coin"), coins + goldShown * 2) << "the video's extra is paid when watched";
 
   Ok(std::string("click ") + kChestPopup + "CollectButton");
   Ok("seconds 3");

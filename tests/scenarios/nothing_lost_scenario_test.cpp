@@ -151,6 +151,35 @@ TEST_F(NothingLost, ALevelRewardIsPaidOnceWhateverTheMomentOfTheQuit) {
   std::filesystem::remove_all(won);
 }
 
+// A chest opened and closed with the game before its popup was collected: the rewards are
+// kept, the video's extra too.
+TEST_F(NothingLost, ChestRewardsAreKeptWhenTheGameClosesOnTheChestPopup) {
+  for (bool video : {false, true}) {
+    SCOPED_TRACE(video ? "after the video" : "without the video");
+    driver.reset();
+    ASSERT_NO_FATAL_FAILURE(StartOnLevelTwo());
+    const int coins = Bank("Coin"), suns = Bank("Sun");
+    Ok("tap-cell " + Args(kChestCell));
+    Ok("seconds 1");
+    const int gold = std::stoi(Element(std::string(kChestPopup) + "GoldRewardText")["text"].get<std::string>());
+    const int sun = std::stoi(Element(std::string(kChestPopup) + "SunRewardText")["text"].get<std::string>());
+    ASSERT_GT(gold, 0);
+    if (video) {
+      Ok(std::string("click ") + kChestPopup + "AdReady");
+      Ok("frames 2");
+      ASSERT_EQ(std::stoi(Element(std::string(kChestPopup) + "GoldRewardText")["text"].get<std::string>()), gold * 2);
+    }
+    const int factor = video ? 2 : 1;
+    Ok("restart");
+    Ok("until-ready");
+    Ok("seconds 1");
+    json s = State();
+    EXPECT_EQ(s["bank"]["Coin"].get<int>(), coins + gold * factor);
+    EXPECT_EQ(s["bank"]["Sun"].get<int>(), suns + sun * factor);
+    EXPECT_TRUE(Objects(s["field"], "chest").empty()) << "an opened chest stays opened";
+  }
+}
+
 // The file on disk keeps up: a purchase, a win, and a minute of play are saved at once.
 TEST_F(NothingLost, TheSaveFileIsWrittenAfterPurchasesWinsAndEveryMinute) {
   ASSERT_NO_FATAL_FAILURE(StartOnLevelTwo());
