@@ -46,21 +46,54 @@ bool AdGeneratorButton::IsInteractable() const {
   return b && b->interactable;
 }
 
+bool AdGeneratorButton::CanPlaceBox() {
+  IAdLevelController* level = _levelController.Get();
+  if (!level || !level->HasCurrentBox()) {
+    // A new level may have come since the last look.
+    _levelController = FindCurrentLevel(*gameObject()->scene());
+    level = _levelController.Get();
+  }
+  if (!level || !level->HasCurrentBox()) return false;
+  if (!_generatorController) _generatorController = gameObject()->scene()->FindObjectOfType<IAdBoxGenerator>(true);
+  IAdBoxGenerator* generator = _generatorController.Get();
+  return generator && generator->CheckFreeSpace();
+}
+
+bool AdGeneratorButton::OwnRewardPending() const {
+  AdMediationService* service = AdMediationService::Instance();
+  return service && service->IsRewardPending() && service->PendingPlacement() == PlacementText(placementName);
+}
+
 void AdGeneratorButton::CheckInteractable() {
   auto* b = button.Get();
   if (!b) return;
-  IAdLevelController* level = _levelController.Get();
-  if (!level || !level->HasCurrentBox()) {
-    b->interactable = false;
-    return;
-  }
   AdMediationService* service = AdMediationService::Instance();
-  IAdBoxGenerator* generator = _generatorController.Get();
-  b->interactable = service && generator && service->CheckRewardedAdReady(PlacementText(placementName)) &&
-                    generator->CheckFreeSpace();
+  // A video only when its box can be placed, and not while the last one still waits for room.
+  b->interactable = service && !waitingForRoom_ && service->CheckRewardedAdReady(PlacementText(placementName)) &&
+                    CanPlaceBox();
+}
+
+void AdGeneratorButton::Update(float dt) {
+  // Boxes are sold and cells taken or freed without telling the button: look again now and then.
+  recheckTimer_ -= dt;
+  if (recheckTimer_ > 0) return;
+  recheckTimer_ = kRecheckSeconds;
+  if (waitingForRoom_) {
+    if (!OwnRewardPending()) waitingForRoom_ = false;
+    else if (CanPlaceBox()) PlaceWatchedBox();
+  }
+  CheckInteractable();
+}
+
+void AdGeneratorButton::PlaceWatchedBox() {
+  waitingForRoom_ = false;
+  if (IAdBoxGenerator* generator = _generatorController.Get()) generator->SpawnBox(true);
+  if (auto* service = AdMediationService::Instance()) service->CollectReward();
 }
 
 void AdGeneratorButton::Click() {
+  // Pressed while it cannot be (the driver, a stale frame): no video for nothing.
+  if (!IsInteractable()) return;
   if (auto* b = button.Get()) b->interactable = false;
   AdMediationService* service = AdMediationService::Instance();
   if (!service) throw AdMediation::AdMediationError(AdMediation::AdMediationErrorCodes::NotInitialized);
@@ -70,14 +103,14 @@ void AdGeneratorButton::Click() {
 void AdGeneratorButton::OnReward(const std::string& placement,
                                  const std::shared_ptr<AdMediation::IAdMediationReward>&) {
   if (placement != PlacementText(placementName)) return;
-  IAdBoxGenerator* generator = _generatorController.Get();
-  if (!generator) {
-    // Kept pending: it is offered again once a generator is there.
-    engine::Log::Warning("A free box was watched for, but the field has no box generator");
+  if (!CanPlaceBox()) {
+    // Kept pending: the box comes as soon as one can be placed.
+    engine::Log::Info("A free box was watched for; it waits for a free spawn cell or the next box");
+    waitingForRoom_ = true;
+    CheckInteractable();
     return;
   }
-  generator->SpawnBox(true);
-  if (auto* service = AdMediationService::Instance()) service->CollectReward();
+  PlaceWatchedBox();
   CheckInteractable();
 }
 

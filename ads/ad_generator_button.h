@@ -37,9 +37,15 @@ class AdGeneratorButton : public engine::Component, public Manager::Canvas::IHud
   bool IsInteractable() const;
 
   void Awake() override;
+  void Update(float dt) override;
   void OnDestroy() override;
 
  private:
+  static constexpr float kRecheckSeconds = 0.2f;
+  // The level has a box left and a spawn cell is free.
+  bool CanPlaceBox();
+  bool OwnRewardPending() const;
+  void PlaceWatchedBox();
   void OnReward(const std::string& placement, const std::shared_ptr<AdMediation::IAdMediationReward>& reward);
 
   engine::Ref<IAdBoxGenerator> _generatorController;
@@ -47,6 +53,8 @@ class AdGeneratorButton : public engine::Component, public Manager::Canvas::IHud
   engine::SubscriptionBag serviceSubscriptions_;
   engine::SubscriptionBag buttonBinding_;
   const void* subscribedTo_ = nullptr;
+  bool waitingForRoom_ = false;  // a watched video whose box could not be placed yet
+  float recheckTimer_ = 0;
 };
 
 // Builds the button for the HUD (UiShellSettings::adGeneratorButton).

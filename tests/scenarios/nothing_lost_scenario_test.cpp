@@ -180,6 +180,61 @@ TEST_F(NothingLost, ChestRewardsAreKeptWhenTheGameClosesOnTheChestPopup) {
   }
 }
 
+TEST_F(NothingLost, TheFreeBoxVideoIsOfferedOnlyWhenABoxCanBePlacedAndItsRewardWaits) {
+  ASSERT_NO_FATAL_FAILURE(StartOnLevelTwo());
+  EXPECT_TRUE(FreeBoxOffered());
+  // Every spawn cell taken by a closed box: no offer.
+  json boxes = json::array();
+  const json spawnCells = State()["field"]["spawnCells"];
+  for (const auto& c : spawnCells)
+    boxes.push_back({{"ID", 0}, {"Position_X", c[0]}, {"Position_Y", c[1]}});
+  ASSERT_FALSE(boxes.empty());
+  driver.reset();
+  ASSERT_NO_FATAL_FAILURE(StartOnLevelTwo(boxes));
+  Ok("seconds 1");
+  const int count = static_cast<int>(Objects(State()["field"], "box").size());
+  ASSERT_EQ(count, static_cast<int>(boxes.size()));
+  EXPECT_FALSE(FreeBoxOffered()) << "no free spawn cell";
+  // A video for the placement that comes anyway is kept until a box can be placed.
+  Ok("ads show SpawnBox");
+  Ok("frames 2");
+  EXPECT_TRUE(Ok("ads state")["ads"]["rewardPending"].get<bool>()) << "not dropped";
+  EXPECT_EQ(static_cast<int>(Objects(State()["field"], "box").size()), count);
+  EXPECT_EQ(State()["field"]["currentBoxID"], 0) << "no box sold for nothing";
+  // A box opened and its worker sent away free a cell: the waiting reward places its box.
+  const Cell opened = CellOf(Objects(State()["field"], "box").front());
+  Ok("tap-cell " + Args(opened));
+  Ok("seconds 1");
+  ASSERT_TRUE(Ok("ads state")["ads"]["rewardPending"].get<bool>()) << "its worker stands on the cell";
+  Ok("drag-cell " + Args(opened) + " " + Args(FreeCell()));
+  Ok("seconds 1");
+  EXPECT_FALSE(Ok("ads state")["ads"]["rewardPending"].get<bool>());
+  EXPECT_EQ(State()["field"]["currentBoxID"], 1);
+  EXPECT_EQ(static_cast<int>(Objects(State()["field"], "box").size()), count);
+
+  // Sold out (level 2 has three boxes): no offer, even with cells free.
+  auto clear = [&] {
+    for (const auto& b : Objects(State()["field"], "box")) {
+      Ok("tap-cell " + Args(CellOf(b)));
+      Ok("seconds 1");
+      Ok("drag-cell " + Args(CellOf(b)) + " " + Args(FreeCell()));
+      Ok("seconds 1");
+    }
+  };
+  clear();
+  for (int i = 0; i < 10 && FreeBoxOffered(); ++i) {
+    Ok("click HUDCanvas/AdGeneratorButton");
+    Ok("frames 2");
+    clear();
+  }
+  EXPECT_GE(State()["field"]["currentBoxID"].get<int>(), 3);
+  EXPECT_FALSE(FreeBoxOffered());
+  const int watched = State()["statistics"].value("WatchedAds", 0);
+  Ok("click HUDCanvas/AdGeneratorButton");
+  Ok("frames 2");
+  EXPECT_EQ(State()["statistics"].value("WatchedAds", 0), watched) << "no video for nothing";
+}
+
 // The file on disk keeps up: a purchase, a win, and a minute of play are saved at once.
 TEST_F(NothingLost, TheSaveFileIsWrittenAfterPurchasesWinsAndEveryMinute) {
   ASSERT_NO_FATAL_FAILURE(StartOnLevelTwo());
