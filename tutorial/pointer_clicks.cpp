@@ -4,6 +4,7 @@
 #include "engine/physics.h"
 #include "engine/pointer.h"
 #include "engine/runtime.h"
+#include "engine/time.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/graphic_raycaster.h"
 #include "engine/ui/selectable.h"
@@ -54,6 +55,7 @@ void PointerClicks::Sample() {
   if (p.IsPressedThisFrame()) {
     pressed_ = ObjectAt(p.Position());
     pressPosition_ = p.Position();
+    pressTime_ = engine::Time::time;
     return;
   }
   if (!p.IsReleasedThisFrame()) return;
@@ -61,6 +63,14 @@ void PointerClicks::Sample() {
   pressed_ = nullptr;
   if (!pressed) return;
   if ((p.Position() - pressPosition_).Length() > kMaxTapTravel) return;
+  // A world object takes a tap only as short as the input manager's: held longer, it was not
+  // tapped (a box stays closed), so the step it finishes must wait too. Buttons take any press.
+  if (engine::GraphicRaycaster::RaycastAll(p.Position()).empty()) {
+    auto* input = Manager::InputManager::Instance();
+    float limit = input ? input->maxTimeForClick : 0.15f;
+    // The input manager counts the frames after the press; one frame of slack for the order.
+    if (engine::Time::time - pressTime_ > limit + engine::Time::deltaTime + 1e-4) return;
+  }
   engine::GameObject* released = ObjectAt(p.Position());
   if (released != pressed) return;
   OnPointerClick.Invoke(released);

@@ -33,6 +33,7 @@ class PointerClicks {
   int hook_ = 0;
   engine::Ref<engine::GameObject> pressed_;
   engine::Vec2 pressPosition_{};
+  double pressTime_ = 0;
 };
 
 }  // namespace Tillwright::Tutorial

@@ -286,4 +286,40 @@ TEST_F(NothingLost, ALevelWonIsOnDiskAtOnce) {
   EXPECT_GE(goal, State()["field"]["goal"]["target"].get<int>());
 }
 
+// A long press on the box the tutorial points at opens nothing; the step waits for the tap.
+TEST_F(NothingLost, ATutorialStepFinishesOnlyWhenWhatItAsksForHappened) {
+  Start();
+  Ok("until-ready");
+  auto bot = Bot();
+  ASSERT_TRUE(bot.PlayUntil(
+      [](const json& s) {
+        const json& t = s["tutorial"];
+        for (const auto& o : s["field"]["objects"])
+          if (o["kind"] == "box" && t["tutorialId"] == 0 && t["stepId"] == 3 && t["pointer"].get<bool>()) return true;
+        return false;
+      },
+      200))
+      << State()["tutorial"].dump();
+  Ok("seconds 1");
+  json t = State()["tutorial"];
+  ASSERT_FALSE(t["pointerScreen"].empty());
+  const json point = t["pointerScreen"][0];
+  const std::string at = std::to_string(point[0].get<int>()) + " " + std::to_string(point[1].get<int>());
+  const size_t boxes = Objects(State()["field"], "box").size();
+  Ok("press " + at);
+  Ok("frames 40");
+  Ok("release");
+  Ok("frames 3");
+  json s = State();
+  EXPECT_EQ(s["tutorial"]["stepId"], 3) << "the box is still closed";
+  EXPECT_EQ(Objects(s["field"], "box").size(), boxes);
+  EXPECT_TRUE(Objects(s["field"], "worker").empty());
+  Ok("tap " + at);
+  Ok("seconds 1");
+  s = State();
+  EXPECT_EQ(s["tutorial"]["stepId"], 4);
+  EXPECT_EQ(Objects(s["field"], "worker").size(), 1u);
+  EXPECT_EQ(Objects(s["field"], "box").size(), boxes - 1);
+}
+
 }  // namespace
