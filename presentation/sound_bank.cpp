@@ -224,6 +224,14 @@ Samples MakeSound(SoundTag tag) {
       Normalize(out, 0.45f);
       break;
     }
+    case SoundTag::UIRefuse: {
+      // Two soft low knocks, the second lower: "uh-uh".
+      out = Normalized(Pop(330, 260, 0.09, 0.02f));
+      MixInto(out, Normalized(Pop(250, 190, 0.11, 0.025f)), 0.11, 0.9f);
+      LowPass(out, 2500);
+      Normalize(out, 0.45f);
+      break;
+    }
   }
   return out;
 }

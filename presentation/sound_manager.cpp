@@ -4,6 +4,7 @@
 
 #include "engine/log.h"
 #include "engine/scene.h"
+#include "presentation/player_settings.h"
 #include "presentation/sound_bank.h"
 
 namespace Tillwright::Core {
@@ -26,6 +27,7 @@ const char* ToString(SoundTag tag) {
     case SoundTag::Field_OpenBox: return "Field_OpenBox";
     case SoundTag::Field_PlaceBox: return "Field_PlaceBox";
     case SoundTag::UIClick: return "UIClick";
+    case SoundTag::UIRefuse: return "UIRefuse";
   }
   return "";
 }
@@ -72,8 +74,10 @@ void SoundManager::Register() {
     return;
   }
   instance_ = this;
-  MusicOn = true;
-  SoundsOn = true;
+  // The player's last choice, on at a first start.
+  PlayerSettings settings = PlayerSettings::Current();
+  MusicOn = settings.MusicOn;
+  SoundsOn = settings.SoundsOn;
   MusicFadeIn();
   SetInitialized(true);
 }
@@ -100,11 +104,15 @@ void SoundManager::MusicFadeOut() {
 }
 
 void SoundManager::ToggleMusic(bool isOn) {
+  if (MusicOn != isOn) PlayerSettings::SetMusic(isOn);
   MusicOn = isOn;
   if (isOn) MusicFadeIn();
   else MusicFadeOut();
 }
 
-void SoundManager::ToggleSound(bool isOn) { SoundsOn = isOn; }
+void SoundManager::ToggleSound(bool isOn) {
+  if (SoundsOn != isOn) PlayerSettings::SetSounds(isOn);
+  SoundsOn = isOn;
+}
 
 }  // namespace Tillwright::Core

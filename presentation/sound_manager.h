@@ -30,14 +30,15 @@ enum class SoundTag {
   Field_OpenBox = 13,
   Field_PlaceBox = 14,
   UIClick = 15,
+  UIRefuse = 16,  // a tap that cannot do what it asks
 };
-inline constexpr std::array<SoundTag, 16> kAllSoundTags = {
+inline constexpr std::array<SoundTag, 17> kAllSoundTags = {
     SoundTag::PopUp_MoveIn,      SoundTag::PopUp_MoveOut,    SoundTag::Field_Harvest,
     SoundTag::Fireworks_1,       SoundTag::Fireworks_2,      SoundTag::Fireworks_3,
     SoundTag::Field_LevelWon,    SoundTag::Field_MergeWorker, SoundTag::Currency_Pop_1,
     SoundTag::Currency_Pop_2,    SoundTag::Currency_Pop_3,   SoundTag::Field_ChestUnlock,
     SoundTag::Field_DragWorker,  SoundTag::Field_OpenBox,    SoundTag::Field_PlaceBox,
-    SoundTag::UIClick};
+    SoundTag::UIClick,           SoundTag::UIRefuse};
 const char* ToString(SoundTag tag);
 
 // Binds a tag to the source that plays it.

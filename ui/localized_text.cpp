@@ -17,4 +17,10 @@ bool LocalizedText::TryApply() {
   return true;
 }
 
+void LocalizedText::Reapply() {
+  applied_ = false;
+  SetEnabled(true);
+  TryApply();
+}
+
 }  // namespace Tillwright::UI

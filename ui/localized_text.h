@@ -22,6 +22,8 @@ class LocalizedText : public engine::Component {
   // Sets the text when the localization manager is ready; true once it has.
   bool TryApply();
   bool Applied() const { return applied_; }
+  // Sets the text again as soon as it can (the language changed).
+  void Reapply();
 
   void OnEnable() override { TryApply(); }
   void Update(float dt) override { TryApply(); }

@@ -1,13 +1,20 @@
 #include "ui/settings_popup.h"
 
+#include <algorithm>
 #include <fstream>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/log.h"
 #include "engine/platform.h"
+#include "engine/scene.h"
+#include "engine/string_tables.h"
 #include "engine/ui/toggle.h"
+#include "presentation/localization_manager.h"
+#include "presentation/player_settings.h"
 #include "presentation/sound_manager.h"
+#include "ui/localized_text.h"
 
 namespace Core {
 
@@ -67,6 +74,37 @@ void SettingsPopup::WireToggles() {
 void SettingsPopup::Open(std::shared_ptr<Tillwright::Manager::Popup::IPopupData> popupData) {
   BasePopup::Open(std::move(popupData));
   WireToggles();
+}
+
+void SettingsPopup::OnClickLanguage() {
+  std::vector<std::string> languages = engine::StringTables::Languages();
+  if (languages.size() < 2) return;
+  const std::string& current = engine::StringTables::CurrentLanguage();
+  auto it = std::find(languages.begin(), languages.end(), current);
+  std::string next = it == languages.end() || std::next(it) == languages.end() ? languages.front() : *std::next(it);
+  if (auto* sound = SoundManager::Instance()) sound->PlaySound(Tillwright::Core::SoundTag::UIClick);
+  if (!engine::StringTables::SetLanguage(next)) return;
+  Tillwright::Core::PlayerSettings::SetLanguage(next);
+  StopAllRoutines();
+  StartRoutine(RelabelWhenLoaded(next));
+}
+
+engine::Routine SettingsPopup::RelabelWhenLoaded(std::string language) {
+  using Tillwright::Manager::LocalizationManager;
+  using Tillwright::Manager::LocalizationTableNames;
+  // The tables load over a frame or two; the labels change once the new ones are in.
+  for (int frame = 0; frame < 600; ++frame) {
+    auto* loc = LocalizationManager::Instance();
+    bool loaded = loc != nullptr;
+    for (auto name : {LocalizationTableNames::General, LocalizationTableNames::Tutorial,
+                      LocalizationTableNames::BuildingNames, LocalizationTableNames::Story}) {
+      auto table = loc ? loc->GetTable(name) : nullptr;
+      loaded = loaded && table && table->LocaleIdentifier() == language;
+    }
+    if (loaded) break;
+    co_await engine::NextFrame{};
+  }
+  for (auto* text : gameObject()->scene()->FindObjectsOfType<Tillwright::UI::LocalizedText>(true)) text->Reapply();
 }
 
 void SettingsPopup::OnClickImprint() { engine::Platform::OpenUrl(Links.Imprint); }

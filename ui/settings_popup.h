@@ -3,9 +3,11 @@
 #include <string>
 
 #include "engine/event.h"
+#include "engine/routine.h"
 #include "ui/base_popup.h"
 
 namespace engine {
+class Text;
 class Toggle;
 }
 
@@ -30,6 +32,7 @@ class SettingsPopup : public Tillwright::Manager::Popup::BasePopup {
   // Configured.
   engine::Ref<engine::Toggle> MusicToggle;
   engine::Ref<engine::Toggle> SoundToggle;
+  engine::Ref<engine::Text> LanguageName;  // the language in use, in its own words
   SettingsLinks Links;
 
   // The toggles show the sound manager's switches, then follow the player's taps (set up when
@@ -38,6 +41,9 @@ class SettingsPopup : public Tillwright::Manager::Popup::BasePopup {
   void Open(std::shared_ptr<Tillwright::Manager::Popup::IPopupData> popupData) override;
   void Close() override { BasePopup::Close(); }
 
+  // The next language of the game's list: the texts change as soon as its tables are in, and
+  // the choice is kept for the next start.
+  void OnClickLanguage();
   void OnClickImprint();
   void OnClickDataPrivacy();
   void OnClickAGB();
@@ -45,6 +51,7 @@ class SettingsPopup : public Tillwright::Manager::Popup::BasePopup {
 
  private:
   void WireToggles();
+  engine::Routine RelabelWhenLoaded(std::string language);
   bool wired_ = false;
   engine::SubscriptionBag subscriptions_;
 };

@@ -207,7 +207,7 @@ UICanvasController* BuildHud(Scene& scene, engine::Canvas* canvas, const UiShell
 // ---- Settings popup ----------------------------------------------------------------------------
 
 GameObject* BuildSettingsPopup(Scene& scene, GameObject* parent, const ::Core::SettingsLinks& links) {
-  PopupFrame f = BuildPopupFrame(scene, parent, kSettingsPopup, "title_popup_settings", {920, 1180});
+  PopupFrame f = BuildPopupFrame(scene, parent, kSettingsPopup, "title_popup_settings", {920, 1320});
   auto* popup = f.root->AddComponent<::Core::SettingsPopup>();
   popup->_canvasGroup = f.root->GetComponent<engine::CanvasGroup>();
   popup->Links = links;
@@ -224,6 +224,20 @@ GameObject* BuildSettingsPopup(Scene& scene, GameObject* parent, const ::Core::S
   };
   popup->MusicToggle = row("Music", 200, "icon_music_on", "label_settings_music");
   popup->SoundToggle = row("Sound", 350, "icon_sound_on", "label_settings_sound");
+  {
+    engine::Image* badge = MakeImage(scene, f.window, "LanguageIcon", Place::TopLeft({70, 500}, {110, 110}),
+                                     Style::Leaf(), Style::kCircle);
+    badge->raycastTarget = false;
+    MakeIcon(scene, badge->gameObject(), "Glyph", Place::Fill(18), "icon_language");
+    engine::Text* label = MakeLocalizedText(scene, f.window, "LanguageLabel", Place::TopLeft({210, 500}, {300, 110}),
+                                            LocalizationTableNames::General, "label_settings_language",
+                                            Style::kFontLarge, Style::Ink(), true);
+    label->horizontalAlignment = engine::HorizontalAlignment::Left;
+    engine::Button* language =
+        MakeButton(scene, f.window, "LanguageButton", Place::TopRight({70, 505}, {300, 100}), Style::Wood(), Style::kPill);
+    popup->LanguageName = AddButtonLocalizedLabel(language, "label_language_name", Style::kFontBody);
+    language->Bind([popup] { popup->OnClickLanguage(); });
+  }
 
   struct LinkButton {
     const char* name;
@@ -231,10 +245,10 @@ GameObject* BuildSettingsPopup(Scene& scene, GameObject* parent, const ::Core::S
     Vec2 offset;
     void (::Core::SettingsPopup::*click)();
   } buttons[] = {
-      {"ImprintButton", "button_settings_imprint", {-205, 540}, &::Core::SettingsPopup::OnClickImprint},
-      {"PrivacyButton", "button_settings_privacy", {205, 540}, &::Core::SettingsPopup::OnClickDataPrivacy},
-      {"TermsButton", "button_settings_terms", {-205, 700}, &::Core::SettingsPopup::OnClickAGB},
-      {"SupportButton", "button_settings_support", {205, 700}, &::Core::SettingsPopup::OnClickSupport},
+      {"ImprintButton", "button_settings_imprint", {-205, 680}, &::Core::SettingsPopup::OnClickImprint},
+      {"PrivacyButton", "button_settings_privacy", {205, 680}, &::Core::SettingsPopup::OnClickDataPrivacy},
+      {"TermsButton", "button_settings_terms", {-205, 840}, &::Core::SettingsPopup::OnClickAGB},
+      {"SupportButton", "button_settings_support", {205, 840}, &::Core::SettingsPopup::OnClickSupport},
   };
   for (const LinkButton& b : buttons) {
     engine::Button* button =

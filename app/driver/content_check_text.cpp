@@ -33,7 +33,8 @@ const std::vector<std::string>& RequiredGeneralKeys() {
       "description_popup_finish_production", "title_popup_remove_litter", "description_popup_remove_litter",
       "title_panel_addon_activation", "panel_addon_maximum_reached",
       // The screens.
-      "title_popup_settings", "label_settings_music", "label_settings_sound", "button_settings_imprint",
+      "title_popup_settings", "label_settings_music", "label_settings_sound", "label_settings_language",
+      "label_language_name", "button_settings_imprint",
       "button_settings_privacy", "button_settings_terms", "button_settings_support", "label_toggle_on",
       "label_toggle_off", "button_popup_close", "title_popup_level_finished", "description_popup_level_finished",
       "button_level_finished_collect", "title_popup_open_chest", "description_popup_open_chest",
@@ -57,7 +58,7 @@ const std::vector<std::string>& RequiredIcons() {
       "default",        "icon_settings", "icon_sound_on", "icon_sound_off", "icon_music_on", "icon_music_off",
       "icon_close",     "icon_farm",     "icon_field",    "icon_box",       "icon_bucket",   "icon_video",
       "icon_check",     "icon_lock",     "icon_arrow",    "icon_star",      "icon_clock",
-      "app_icon"};
+      "app_icon",       "icon_language"};
   return icons;
 }
 

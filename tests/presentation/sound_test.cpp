@@ -6,6 +6,8 @@
 
 #include "engine/audio.h"
 #include "engine/runtime.h"
+#include "engine/storage.h"
+#include "presentation/player_settings.h"
 #include "presentation/sound_bank.h"
 #include "presentation/sound_manager.h"
 
@@ -68,6 +70,7 @@ TEST(SoundBank, IsTheSameEveryTime) {
 
 class SoundManagerTest : public ::testing::Test {
  protected:
+  void SetUp() override { rt.GetStorage().Remove(Tillwright::Core::PlayerSettings::FileName); }
   SoundManager* Make() {
     auto* go = rt.GetScene().CreateObject("SoundManager");
     auto* m = go->AddComponent<SoundManager>();
@@ -85,7 +88,7 @@ class SoundManagerTest : public ::testing::Test {
 TEST_F(SoundManagerTest, RegisterSwitchesEverythingOnAndStartsTheMusic) {
   auto* m = Make();
   ASSERT_EQ(SoundManager::Instance(), m);
-  m->MusicOn = false;  // whatever the last game chose: switches are not kept
+  m->MusicOn = false;  // a first start: nothing chosen yet
   m->SoundsOn = false;
   m->Register();
   EXPECT_TRUE(m->IsInitialized());
@@ -95,6 +98,24 @@ TEST_F(SoundManagerTest, RegisterSwitchesEverythingOnAndStartsTheMusic) {
   EXPECT_EQ(device().played()[0].name, "Music");
   EXPECT_TRUE(device().played()[0].loop);
   EXPECT_TRUE(m->Music->isPlaying());
+}
+
+TEST_F(SoundManagerTest, TheSwitchesAreKeptForTheNextStart) {
+  auto* m = Make();
+  m->Register();
+  m->ToggleMusic(false);
+  rt.GetScene().Destroy(m->gameObject());
+  rt.Tick(1 / 60.f);
+  auto* next = Make();
+  next->Register();
+  EXPECT_FALSE(next->MusicOn);
+  EXPECT_TRUE(next->SoundsOn);
+  EXPECT_FALSE(next->Music->isPlaying());
+  next->ToggleSound(false);
+  next->ToggleMusic(true);
+  auto kept = Tillwright::Core::PlayerSettings::Read(rt.GetStorage());
+  EXPECT_TRUE(kept.MusicOn);
+  EXPECT_FALSE(kept.SoundsOn);
 }
 
 TEST_F(SoundManagerTest, PlaySoundFollowsTheSoundSwitch) {

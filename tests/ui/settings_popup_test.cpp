@@ -15,7 +15,9 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
+#include "engine/storage.h"
 #include "presentation/localization_manager.h"
+#include "presentation/player_settings.h"
 #include "presentation/sound_manager.h"
 #include "ui/popup_manager.h"
 #include "ui/ui_canvas_controller.h"
@@ -41,6 +43,7 @@ class SettingsPopupTest : public ::testing::Test {
       launched.push_back(argv);
       return true;
     });
+    rt.GetStorage().Remove(Tillwright::Core::PlayerSettings::FileName);  // a first start
     sound = scene.CreateObject("Sound")->AddComponent<SoundManager>();
     sound->Register();
     shell = UI::BuildUiShell(scene, nullptr);

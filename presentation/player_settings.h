@@ -1,0 +1,34 @@
+#pragma once
+// The player's own choices that outlive a run: music, sounds and the language. Kept in a small
+// file of their own in the data folder ("settings.json"), written whole or not at all, so they
+// survive a start before the tutorial lets the game save.
+#include <functional>
+#include <string>
+
+namespace engine {
+class Storage;
+}
+
+namespace Tillwright::Core {
+
+struct PlayerSettings {
+  static constexpr const char* FileName = "settings.json";
+
+  bool MusicOn = true;
+  bool SoundsOn = true;
+  std::string Language;  // empty: the system's
+
+  // The settings in the folder; the defaults when there is no file or it cannot be read.
+  static PlayerSettings Read(const engine::Storage& storage);
+  bool Write(const engine::Storage& storage) const;
+
+  // The same on the running game's data folder.
+  static PlayerSettings Current();
+  // Changes one choice and writes the file at once.
+  static void Change(const std::function<void(PlayerSettings&)>& apply);
+  static void SetMusic(bool on);
+  static void SetSounds(bool on);
+  static void SetLanguage(const std::string& code);
+};
+
+}  // namespace Tillwright::Core
