@@ -49,7 +49,8 @@ class LoginBonusManager : public Feature::FeatureBase, public ManagerBase {
   static LoginBonusManager* Instance() { return instance_; }
 
   // Settings.
-  float minTimePassed = 5;
+  // Away for less is no real absence (a glance at another app): no popup.
+  float minTimePassed = 180;
   std::vector<LoginBonusOfflineIncome> offlineIncome{{0, 3600}, {10, 7200}, {50, 14400}};
 
   // Creation step: the feature type and the tier table.

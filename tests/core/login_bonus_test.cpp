@@ -67,8 +67,9 @@ TEST_F(LoginBonusTest, ThePopupTellsHowManyVideosRaiseTheCapOrThatItIsAtItsHighe
     int watched;
     std::string description;
   } cases[] = {
-      {4, "Your helpers kept working for up to 1h:00m. Every video counts: 6 to go, and they'll keep at it for up to 2h:00m."},
-      {60, "Your helpers kept working for up to 4h:00m while you were away. That's as long as they can go."},
+      {4, "While you were away, your sun makers kept working for up to 1h:00m. Videos raise that limit: 6 to go, and they "
+       "keep at it for up to 2h:00m."},
+      {60, "While you were away, your sun makers kept working for up to 4h:00m. That's as long as they can go."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.watched);
@@ -88,11 +89,11 @@ TEST_F(LoginBonusTest, OnlyAnUnlockedBonusAndMoreThanTheMinimumAwayOpenThePopup)
   Away(3600);
   EXPECT_TRUE(OpenPopups().empty()) << "locked until a level is won";
   features->Unlock(Tillwright::Manager::Feature::FeatureType::LoginBonus);
-  for (double t : {5.0, -3600.0}) {
+  for (double t : {static_cast<double>(bonus->minTimePassed), -3600.0}) {
     Away(t);
     EXPECT_TRUE(OpenPopups().empty()) << t;
   }
-  Away(5.5);
+  Away(bonus->minTimePassed + 0.5);
   EXPECT_EQ(OpenPopups(), std::vector<std::string>{"LoginBonusPopUp"});
 }
 
