@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "analytics/statistic_service.h"
+#include "story/story_manager.h"
 #include "core/bank_manager.h"
 #include "core/feature_manager.h"
 #include "core/game_manager.h"
@@ -282,8 +283,7 @@ engine::Routine FieldManager::FinishRoutine(int finishedLevelID) {
   DestroyLevel();
   OnHideFieldEvent.Invoke();
   OnFinishLevelEvent.Invoke();
-  // Story chapters triggered by finishing this level come with the story.
-  (void)finishedLevelID;
+  if (auto* story = Story::StoryManager::Instance()) story->LevelFinished(finishedLevelID);
   // The next one starts fresh. After the last level the chain plays it again.
   HighestLevelID = NextLevelID();
   startFresh_ = true;

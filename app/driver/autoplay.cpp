@@ -295,6 +295,20 @@ bool AutoPlayer::FollowTutorial() {
   return false;
 }
 
+// A story chapter on show: read each message for a moment, then tap on.
+bool AutoPlayer::ReadStory() {
+  if (!state_.contains("story") || !state_["story"].contains("showing") || state_["story"]["showing"].is_null())
+    return false;
+  const Json& showing = state_["story"]["showing"];
+  if (showing.value("closing", false) || showing.value("scrolling", false)) {
+    Wait(0.2);
+    return true;
+  }
+  Wait(1.0);
+  Ok("click StoryScreen(Clone)/Background");
+  return true;
+}
+
 bool AutoPlayer::HandlePopup() {
   const Json& popups = state_["popups"];
   if (popups.empty()) return false;
@@ -500,6 +514,7 @@ void AutoPlayer::Step() {
 }
 
 void AutoPlayer::Act() {
+  if (ReadStory()) return;
   if (FollowTutorial()) return;
   if (HandlePopup()) return;
   if (state_["gameState"] == "Farm") {

@@ -75,6 +75,7 @@ class AutoPlayer {
   long long Flow(const char* side, const char* currency) const;
 
   // The parts of a step; each answers whether it acted.
+  bool ReadStory();
   bool FollowTutorial();
   bool HandlePopup();
   bool TapLoose();

@@ -251,6 +251,7 @@ std::vector<ContentFault> CheckContent(const std::string& contentDir) {
     RunPass(c, "ad rewards", Check::CheckAds);
     RunPass(c, "settings", Check::CheckSettings);
     RunPass(c, "missions", Check::CheckMissions);
+    RunPass(c, "story", Check::CheckStory);
 
     if (session && !playable)
       c.Add("", 0, "the game does not become playable within " + std::to_string(kBootFrames) +

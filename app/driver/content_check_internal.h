@@ -98,6 +98,7 @@ void CheckTutorial(Context& c);
 void CheckAds(Context& c);
 void CheckSettings(Context& c);
 void CheckMissions(Context& c);
+void CheckStory(Context& c);
 
 // The string table `table` of `language`, or null when it didn't read.
 std::shared_ptr<engine::StringTable> Table(const Context& c, const std::string& language, const std::string& table);

@@ -49,7 +49,7 @@ const std::vector<std::string>& RequiredGeneralKeys() {
       "description_popup_bucket", "label_bucket_empty", "title_popup_missions", "button_mission_ship",
       "label_mission_finished", "label_mission_collected", "label_mission_reward", "button_building_build",
       "label_production_ready", "button_production_finish", "button_litter_clean", "button_addon_upgrade",
-      "button_story_skip"};
+      "button_story_skip", "label_story_continue"};
   return keys;
 }
 

@@ -16,6 +16,7 @@
 #include "missions/missions_scene.h"
 #include "engine/string_tables.h"
 #include "ui/input_scene.h"
+#include "story/story_scene.h"
 #include "tutorial/tutorial_scene.h"
 #include "ui/ui_shell.h"
 #include "presentation/localization_manager.h"
@@ -64,6 +65,7 @@ void BuildGameScene(engine::Scene& scene, const GameOptions& options) {
   Field::BuildField(scene, root);
   MissionSystem::BuildMissions(scene, root);
   Tutorial::BuildTutorial(scene, root);
+  Story::BuildStory(scene, root);
 
   // Registered by the boot directly, in this order.
   engine::GameObject* services = scene.CreateObject("Analytics");

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/driver/ads_commands.h"
+#include "app/driver/story_commands.h"
 #include "app/driver/bank_ledger.h"
 #include "app/driver/field_commands.h"
 #include "app/driver/game_session.h"
@@ -245,6 +246,7 @@ std::string HeadlessDriver::Execute(const std::string& raw) {
     }
     if (cmd == "ads") return AdsCommand(w);
     if (cmd == "missions") return MissionsCommand(w);
+    if (cmd == "story") return StoryCommand(w);
     if (cmd == "screenshot") {
       if (w.size() < 2) throw std::invalid_argument("usage: screenshot FILE");
       auto& hook = ScreenshotHook();

@@ -7,6 +7,7 @@
 #include "app/driver/field_commands.h"
 #include "app/driver/game_session.h"
 #include "app/driver/mission_commands.h"
+#include "app/driver/story_commands.h"
 #include "app/driver/tutorial_commands.h"
 #include "core/bank_manager.h"
 #include "core/enum_names.h"
@@ -62,6 +63,7 @@ std::string StateSnapshot(App::GameSession& session, const engine::Clock& clock)
   s["field"] = FieldState();
   s["ads"] = AdsState();
   s["tutorial"] = TutorialState();
+  s["story"] = StoryState();
   s["loginBonus"] = LoginBonusState();
   s["missions"] = MissionsState();
   return s.dump();
@@ -73,7 +75,10 @@ bool IsPlayable(App::GameSession& session) {
   // A restored level takes a few frames to load its objects; one restored already won shows
   // its reward popup, which is play too.
   if (game->GetGameState() == GameState::Field)
-    if (auto* field = Manager::Games::FieldManager::Instance(); field && field->CurrentLevel()) {
+    if (auto* field = Manager::Games::FieldManager::Instance()) {
+      // The field starts its level on the frame after it sees every manager ready, which can
+      // be a frame after play has started.
+      if (!field->CurrentLevel()) return false;
       if (field->IsLevelInteractable()) return true;
       Field::LevelController* level = field->LevelController();
       auto* popups = PopUpManager::Instance();

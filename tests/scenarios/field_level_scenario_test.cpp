@@ -137,6 +137,14 @@ TEST_F(FieldLevelScenario, ANewGamePlaysLevelZeroToItsRewardAndTheNextLevelStart
   EXPECT_TRUE(Objects(field, "worker").empty());
   EXPECT_TRUE(Objects(field, "box").empty());
 
+  // The first level won tells the story's first chapter once the clouds have gone; skipped.
+  for (int i = 0; i < 20 && State()["story"]["showing"].is_null(); ++i) Ok("seconds 0.1");
+  ASSERT_FALSE(State()["story"]["showing"].is_null());
+  EXPECT_EQ(State()["story"]["showing"]["chapter"], 1);
+  Ok("click StoryScreen(Clone)/SkipButton");
+  Ok("seconds 1.5");
+  ASSERT_TRUE(State()["story"]["showing"].is_null());
+
   // Away for an hour now: the login bonus, with the tier texts.
   Ok("pause");
   Ok("clock 3600");

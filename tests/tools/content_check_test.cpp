@@ -350,6 +350,27 @@ const Case kCases[] = {
        b.EditText(file, [](std::string& t) { t = R"({"name": "Tillwright Farm"})"; });
        names = "\"version\" must be a non-empty string";
      }},
+    {"StorySpeakerNoCharacterHas",
+     [](const BrokenCopy& b, std::string& file, int& line, std::string& names) {
+       file = "story/de/chapter_02.csv";
+       b.EditText(file, [](std::string& t) { t = std::regex_replace(t, std::regex(",Pip,"), ",Pipp,", std::regex_constants::format_first_only); });
+       line = b.LineOf(file, ",Pipp,");
+       names = "no character \"Pipp\"";
+     }},
+    {"StoryScriptMissingInALanguage",
+     [](const BrokenCopy& b, std::string& file, int& line, std::string& names) {
+       b.Remove("story/de/chapter_05.csv");
+       file = "story/ChapterTriggerList.csv";
+       line = b.LineOf(file, "story/chapter_05,");
+       names = "story/de/chapter_05.csv is missing";
+     }},
+    {"StoryTriggerLineThatDoesNotParse",
+     [](const BrokenCopy& b, std::string& file, int& line, std::string& names) {
+       file = "story/ChapterTriggerList.csv";
+       b.EditText(file, [](std::string& t) { t = std::regex_replace(t, std::regex("LevelTrigger,2"), "LevelTrigger,two"); });
+       line = b.LineOf(file, "LevelTrigger,two");
+       names = "level ID \"two\"";
+     }},
     {"AdRewardTheGameAsksFor",
      [](const BrokenCopy& b, std::string& file, int& line, std::string& names) {
        file = "ads/open_chest_multiplier.json";

@@ -1,0 +1,36 @@
+// The content check's pass over the story: characters, the chapter trigger list and every
+// chapter script in every language.
+#include <nlohmann/json.hpp>
+
+#include "app/driver/content_check_internal.h"
+#include "engine/string_tables.h"
+#include "story/story_content.h"
+
+namespace Tillwright::Driver::Check {
+
+void CheckStory(Context& c) {
+  Story::StoryCheckContext story;
+  story.root = c.root;
+  story.languages = c.languages;
+  story.levelCount = c.levelsIncomplete ? 0 : c.levelCount;
+  story.hasIcon = [&c](const std::string& icon) { return c.HasIcon(icon); };
+  story.hasStoryKey = [&c](const std::string& language, const std::string& key) {
+    auto table = Table(c, language, "Story");
+    if (!table) return true;  // a table that does not read is reported by the strings pass
+    const auto* entry = table->GetEntry(key);
+    return entry && !entry->LocalizedValue.empty();
+  };
+  std::set<std::string> colours;
+  bool paletteRead = false;
+  if (auto text = c.Read("ui/palette.json")) {
+    auto j = nlohmann::json::parse(*text, nullptr, false);
+    if (j.is_object() && j.contains("colors") && j["colors"].is_object()) {
+      paletteRead = true;
+      for (auto it = j["colors"].begin(); it != j["colors"].end(); ++it) colours.insert(it.key());
+    }
+  }
+  story.hasColor = [&](const std::string& colour) { return !paletteRead || colours.count(colour) > 0; };
+  for (const auto& fault : Story::CheckStoryContent(story)) c.Add(fault.file, fault.line, fault.message);
+}
+
+}  // namespace Tillwright::Driver::Check
