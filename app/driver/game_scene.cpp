@@ -12,6 +12,7 @@
 #include "core/save_manager.h"
 #include "core/time_manager.h"
 #include "engine/scene.h"
+#include "farm/farm_scene.h"
 #include "field/field_scene.h"
 #include "missions/missions_scene.h"
 #include "engine/string_tables.h"
@@ -64,6 +65,7 @@ void BuildGameScene(engine::Scene& scene, const GameOptions& options) {
   if (ads.service) AdRewards::WireGameManagerAdLogs(*game, *ads.service);
   Field::BuildField(scene, root);
   MissionSystem::BuildMissions(scene, root);
+  Farm::BuildFarm(scene, root);
   Tutorial::BuildTutorial(scene, root);
   Story::BuildStory(scene, root);
 

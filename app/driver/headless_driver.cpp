@@ -11,6 +11,7 @@
 #include "app/driver/ads_commands.h"
 #include "app/driver/story_commands.h"
 #include "app/driver/bank_ledger.h"
+#include "app/driver/farm_commands.h"
 #include "app/driver/field_commands.h"
 #include "app/driver/game_session.h"
 #include "app/driver/mission_commands.h"
@@ -182,6 +183,11 @@ std::string HeadlessDriver::Execute(const std::string& raw) {
       ExpectArgs(w, 2, 2, "tap-cell X Y");
       TapCell(static_cast<int>(Number(w, 1, cmd)), static_cast<int>(Number(w, 2, cmd)),
               [&](int n) { I.RunFrames(n); });
+      return I.Ok().dump();
+    }
+    if (cmd == "tap-object") {
+      ExpectArgs(w, 1, 1, "tap-object NAME");
+      TapObject(w[1], [&](int n) { I.RunFrames(n); });
       return I.Ok().dump();
     }
     if (cmd == "drag-cell") {

@@ -4,6 +4,7 @@
 
 #include "analytics/statistic_service.h"
 #include "app/driver/ads_commands.h"
+#include "app/driver/farm_commands.h"
 #include "app/driver/field_commands.h"
 #include "app/driver/game_session.h"
 #include "app/driver/mission_commands.h"
@@ -61,6 +62,7 @@ std::string StateSnapshot(App::GameSession& session, const engine::Clock& clock)
   if (auto* panels = Manager::Panel::PanelManager::Instance())
     for (const auto& address : panels->PanelAddresses()) s["panels"].push_back(address);
   s["field"] = FieldState();
+  s["farm"] = FarmState();
   s["ads"] = AdsState();
   s["tutorial"] = TutorialState();
   s["story"] = StoryState();

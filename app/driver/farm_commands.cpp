@@ -1,0 +1,114 @@
+#include "app/driver/farm_commands.h"
+
+#include <stdexcept>
+
+#include <nlohmann/json.hpp>
+
+#include "core/bank_manager.h"
+#include "core/enum_names.h"
+#include "engine/camera.h"
+#include "engine/physics.h"
+#include "engine/pointer.h"
+#include "engine/runtime.h"
+#include "engine/scene.h"
+#include "farm/farm_building_controller.h"
+#include "farm/farm_data.h"
+#include "farm/farm_manager.h"
+#include "farm/farm_model_controller.h"
+#include "farm/farm_production_controller.h"
+#include "farm/upgrade_pointer_controller.h"
+#include "field/building_skin_data.h"
+#include "ui/input_manager.h"
+
+namespace Tillwright::Driver {
+
+using nlohmann::ordered_json;
+using Tillwright::Core::EnumToString;
+
+ordered_json FarmState() {
+  auto* farm = Farm::FarmManager::Instance();
+  if (!farm) return nullptr;
+  ordered_json j;
+  j["shown"] = farm->IsShown();
+  j["initialized"] = farm->IsInitialized();
+  j["hasBuildingsReady"] = farm->HasBuildingsReady();
+  ordered_json focus = nullptr;
+  if (auto* cam = farm->FarmCamera.Get()) {
+    // The ground point in the middle of the view.
+    engine::Ray ray = cam->ViewportPointToRay({0.5f, 0.5f});
+    if (ray.direction.y < -1e-6f) {
+      float t = -ray.origin.y / ray.direction.y;
+      engine::Vec3 p = ray.origin + ray.direction * t;
+      focus = ordered_json::array({p.x, p.y, p.z});
+    }
+  }
+  j["focus"] = focus;
+  ordered_json buildings = ordered_json::array();
+  auto* bank = BankSpace::BankManager::Instance();
+  for (const auto& ref : farm->FarmBuildings) {
+    Farm::FarmBuildingController* b = ref.Get();
+    if (!b) continue;
+    ordered_json e;
+    e["id"] = b->BuildingID();
+    e["type"] = EnumToString(b->FarmBuildingType);
+    e["state"] = EnumToString(b->State());
+    Farm::FarmModelController* model = b->MainModel.Get();
+    e["skin"] = model && model->BuildingSkinData ? ordered_json(model->BuildingSkinData->Addressable) : ordered_json(nullptr);
+    e["model"] = model ? ordered_json(model->Address) : ordered_json(nullptr);
+    if (b->BuildingData) {
+      const auto& t = b->BuildingData->TargetResource;
+      e["target"] = {{"currency", EnumToString(t.CurrencyType)}, {"amount", t.Amount}};
+      e["affordable"] = bank && bank->SubtractPossible(t);
+      ordered_json skins = ordered_json::array();
+      for (const auto& s : b->BuildingData->BuildingSkinDatas)
+        if (s)
+          skins.push_back({{"skin", s->Addressable},
+                           {"name", s->SkinName},
+                           {"state", EnumToString(s->State)},
+                           {"cost", {{"currency", EnumToString(s->UnlockCost.CurrencyType)}, {"amount", s->UnlockCost.Amount}}}});
+      e["skins"] = std::move(skins);
+    }
+    Farm::FarmProductionController* p = b->HasProduction() ? b->FarmProduction.Get() : nullptr;
+    e["produces"] = p != nullptr;
+    e["production"] = p ? ordered_json(EnumToString(p->State())) : ordered_json(nullptr);
+    e["secondsLeft"] = p ? ordered_json(p->SecondsLeft()) : ordered_json(nullptr);
+    e["timer"] = p ? ordered_json(p->CurrentProductionTimer()) : ordered_json(nullptr);
+    ordered_json product = nullptr;
+    if (p && p->ProductionData)
+      product = {{"currency", EnumToString(p->ProductionData->ProductionAmount.CurrencyType)},
+                 {"amount", p->ProductionData->ProductionAmount.Amount},
+                 {"cycle", p->ProductionData->ProductionTime}};
+    e["product"] = std::move(product);
+    bool pointer = false;
+    for (auto* up : b->gameObject()->GetComponentsInChildren<Farm::UpgradePointerController>())
+      if (!up->gameObject()->IsDestroyQueued()) pointer = true;
+    e["pointer"] = pointer;
+    buildings.push_back(std::move(e));
+  }
+  j["buildings"] = std::move(buildings);
+  return j;
+}
+
+void TapObject(const std::string& name, const std::function<void(int)>& runFrames) {
+  auto* rt = engine::Runtime::CurrentOrNull();
+  if (!rt) throw std::invalid_argument("tap-object: no game");
+  engine::GameObject* obj = rt->GetScene().Find(name);
+  if (!obj) throw std::invalid_argument("tap-object: no active object " + name);
+  auto* input = Manager::InputManager::Instance();
+  engine::Camera* cam = input ? input->ActiveCamera() : nullptr;
+  if (!cam) throw std::invalid_argument("tap-object: no camera");
+  engine::Vec3 at = obj->transform().position();
+  if (auto* box = obj->GetComponent<engine::BoxCollider>()) at = obj->transform().TransformPoint(box->center);
+  const engine::CameraProjection proj = cam->Projection();
+  engine::Vec3 s = proj.ProjectToScreen(at);
+  if (s.z <= 0 || s.x < 0 || s.y < 0 || s.x > proj.screen.x || s.y > proj.screen.y)
+    throw std::invalid_argument("tap-object: " + name + " is not on screen");
+  engine::Vec2 p{s.x, s.y};
+  auto& pointer = engine::Pointer::Current();
+  pointer.QueuePress(p);
+  runFrames(1);
+  pointer.QueueRelease(p);
+  runFrames(1);
+}
+
+}  // namespace Tillwright::Driver

@@ -1,0 +1,503 @@
+#include "farm/farm_scene.h"
+
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "core/enum_names.h"
+#include "core/game_manager.h"
+#include "engine/animation.h"
+#include "engine/assets.h"
+#include "engine/camera.h"
+#include "engine/content.h"
+#include "engine/error.h"
+#include "engine/log.h"
+#include "engine/model.h"
+#include "engine/physics.h"
+#include "engine/runtime.h"
+#include "engine/scene.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_transform.h"
+#include "farm/confirm_purchase_popup.h"
+#include "farm/farm_building_controller.h"
+#include "farm/farm_canvas.h"
+#include "farm/farm_data.h"
+#include "farm/farm_manager.h"
+#include "farm/farm_model_controller.h"
+#include "farm/farm_panels.h"
+#include "farm/farm_production_controller.h"
+#include "farm/skin_select_popup.h"
+#include "farm/upgrade_pointer_controller.h"
+#include "field/building_skin_data.h"
+#include "field/field_data_assets.h"
+#include "ui/canvas_manager.h"
+#include "ui/drag_camera.h"
+#include "ui/input_manager.h"
+#include "ui/panel_manager.h"
+#include "ui/ui_builders.h"
+#include "ui/ui_canvas_controller.h"
+#include "ui/ui_panel_component.h"
+
+namespace Farm {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+using engine::GameObject;
+using engine::Vec3;
+
+// What a bad farm file says: the file, the member and what is wrong.
+struct Reader {
+  std::string source;
+  [[noreturn]] void Fail(const std::string& where, const std::string& why) const {
+    throw engine::Error(source + ": " + where + ": " + why);
+  }
+  const Json& Member(const Json& j, const char* name, const std::string& where) const {
+    auto it = j.find(name);
+    if (it == j.end()) Fail(where, std::string(name) + " is missing");
+    return *it;
+  }
+  float Number(const Json& j, const char* name, const std::string& where, float fallback) const {
+    auto it = j.find(name);
+    if (it == j.end()) return fallback;
+    if (!it->is_number()) Fail(where, std::string(name) + ": a number expected");
+    return it->get<float>();
+  }
+  std::string Text(const Json& j, const char* name, const std::string& where, bool required = true) const {
+    auto it = j.find(name);
+    if (it == j.end()) {
+      if (required) Fail(where, std::string(name) + " is missing");
+      return "";
+    }
+    if (!it->is_string()) Fail(where, std::string(name) + ": a text expected");
+    return it->get<std::string>();
+  }
+  Vec3 Vector(const Json& j, const char* name, const std::string& where, Vec3 fallback) const {
+    auto it = j.find(name);
+    if (it == j.end()) return fallback;
+    if (it->is_number()) {
+      float v = it->get<float>();
+      return {v, v, v};
+    }
+    if (!it->is_array() || (it->size() != 2 && it->size() != 3)) Fail(where, std::string(name) + ": [x, y, z] expected");
+    for (const auto& e : *it)
+      if (!e.is_number()) Fail(where, std::string(name) + ": numbers expected");
+    // Two numbers are a place on the ground: [x, z].
+    if (it->size() == 2) return {(*it)[0].get<float>(), 0, (*it)[1].get<float>()};
+    return {(*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>()};
+  }
+  BankSpace::CurrencyAmount Amount(const Json& j, const char* name, const std::string& where) const {
+    const Json& v = Member(j, name, where);
+    if (!v.is_object() || !v.contains("CurrencyType") || !v.contains("Amount") || !v["CurrencyType"].is_string() ||
+        !v["Amount"].is_number_integer())
+      Fail(where, std::string(name) + ": {\"CurrencyType\": name, \"Amount\": whole number} expected");
+    auto type = Tillwright::Core::EnumFromString<BankSpace::CurrencyType>(v["CurrencyType"].get<std::string>());
+    if (!type) Fail(where, std::string(name) + ": '" + v["CurrencyType"].get<std::string>() + "' is not a CurrencyType");
+    return BankSpace::CurrencyAmount(*type, v["Amount"].get<int32_t>());
+  }
+};
+
+struct GrowableDef {
+  std::string look;
+  Vec3 offset{};
+  float rotation = 0;
+};
+
+struct ModelDef {
+  std::string address;
+  std::string look;
+  std::shared_ptr<BuildingSkinData> skin;
+  std::shared_ptr<BuildingProductionData> production;
+  std::vector<GrowableDef> growables;
+  std::string readyIcon;
+  float readyHeight = 2.5f;
+  Vec3 effect{0, 1.5f, 0};
+};
+
+engine::Model* AddLook(engine::Scene& scene, GameObject* parent, const std::string& name, const std::string& look) {
+  GameObject* obj = scene.CreateObject(name, parent);
+  auto* model = obj->AddComponent<engine::Model>();
+  model->look = look;
+  return model;
+}
+
+GameObject* BuildModel(engine::Scene& scene, GameObject* parent, const ModelDef& def) {
+  GameObject* root = scene.CreateObject(def.address, parent);
+  auto* controller = root->AddComponent<FarmModelController>();
+  controller->Address = def.address;
+  controller->BuildingSkinData = def.skin;
+  GameObject* folder = scene.CreateObject("Folder", root);
+  controller->Folder = folder;
+  AddLook(scene, folder, "Body", def.look);
+  if (!def.production) return root;
+  auto* production = root->AddComponent<FarmProductionController>();
+  production->ProductionData = def.production;
+  for (size_t i = 0; i < def.growables.size(); ++i) {
+    const GrowableDef& g = def.growables[i];
+    // The holder keeps the place; the crop inside grows from its foot.
+    GameObject* holder = scene.CreateObject("Growable_" + std::to_string(i), folder);
+    holder->transform().SetLocalPosition(g.offset);
+    holder->transform().SetLocalEulerAngles({0, g.rotation, 0});
+    auto* growable = holder->AddComponent<GrowableController>();
+    auto* model = holder->AddComponent<engine::Model>();
+    model->look = g.look;
+    model->animationOffset = static_cast<float>(i) * 0.37f;
+    growable->GrowableAnimation = holder;
+    production->Growables.emplace_back(growable);
+    holder->transform().SetLocalScale({0.05f, 0.05f, 0.05f});
+  }
+  GameObject* effect = scene.CreateObject("EffectPosition", root);
+  effect->transform().SetLocalPosition(def.effect);
+  production->EffectPosition = effect;
+  if (!def.readyIcon.empty()) {
+    GameObject* ready = scene.CreateObject("ProductReady", root);
+    ready->transform().SetLocalPosition({0, def.readyHeight, 0});
+    auto* model = ready->AddComponent<engine::Model>();
+    model->look = "farm_product_ready";
+    engine::ModelPart icon;
+    icon.name = "product";
+    icon.shape = engine::ModelShape::Billboard;
+    icon.size = {0.9f, 0.9f, 1};
+    icon.offset = {0, 0, 0};
+    icon.sprite = def.readyIcon;
+    icon.animation.bob = 0.25f;
+    icon.animation.bobSpeed = 0.8f;
+    model->parts.push_back(icon);
+    ready->SetActive(false);
+    production->productionFinishedAnimation.emplace_back(ready);
+  }
+  return root;
+}
+
+void AddClickClip(GameObject* obj) {
+  auto* animation = obj->AddComponent<engine::Animation>();
+  animation->playAutomatically = false;
+  engine::AnimationClip clip;
+  clip.name = "Click";
+  clip.kind = engine::ClipKind::PunchScale;
+  clip.duration = 0.25f;
+  clip.values = {0.08f};
+  animation->AddClip(clip);
+}
+
+GameObject* BuildUpgradePointer(engine::Scene& scene, GameObject* parent) {
+  GameObject* root = scene.CreateObject(kUpgradePointer, parent);
+  auto* model = root->AddComponent<engine::Model>();
+  engine::ModelPart part;
+  part.name = "pointer";
+  part.shape = engine::ModelShape::Billboard;
+  part.size = {1.1f, 1.1f, 1};
+  part.sprite = "pointer_main";
+  model->parts.push_back(part);
+  auto* pointer = root->AddComponent<UpgradePointerController>();
+  pointer->Pointer = model;
+  model->SetEnabled(false);
+  return root;
+}
+
+// The farm button's mark: a small red badge on the HUD's farm button.
+void BuildFarmButtonMark(engine::Scene& scene) {
+  auto* hud = scene.FindObjectOfType<Tillwright::Manager::Canvas::UICanvasController>(true);
+  if (!hud || !hud->FarmOpenButton) return;
+  GameObject* button = hud->FarmOpenButton->gameObject();
+  namespace UI = Tillwright::UI;
+  namespace Style = Tillwright::UI::Style;
+  GameObject* holder = UI::MakeRect(scene, button, "NotificationIcon", UI::Place::TopRight({-6, -6}, {76, 76}));
+  GameObject* folder = UI::MakeRect(scene, holder, "Folder", UI::Place::Fill(0));
+  engine::Image* badge = UI::MakeImage(scene, folder, "Badge", UI::Place::Fill(0), Style::PaletteColor("alert_red", "#d9483b"),
+                                       Style::kCircle);
+  badge->raycastTarget = false;
+  UI::MakeText(scene, badge->gameObject(), "Mark", UI::Place::Fill(0), "!", Style::kFontLarge, Style::White(), true);
+  auto* mark = holder->AddComponent<FarmButtonNotificationIcon>();
+  mark->Folder = folder;
+  folder->SetActive(false);
+}
+
+}  // namespace
+
+FarmRefs BuildFarmFromJson(engine::Scene& scene, GameObject* gameManagerObject, const std::string& jsonText,
+                           const std::string& source) {
+  Reader r{source};
+  Json j;
+  try {
+    j = Json::parse(jsonText);
+  } catch (const std::exception& e) {
+    throw engine::Error(source + ": not valid JSON: " + e.what());
+  }
+  if (!j.is_object()) r.Fail("farm", "an object expected");
+  engine::Assets& assets = Field::FieldAssets();  // the skins are field descriptions too
+  FarmRefs refs;
+
+  Vec3 origin = r.Vector(j, "origin", "farm", {200, 0, 0});
+  refs.farmRoot = scene.CreateObject("Farm");
+  refs.farmRoot->transform().SetPosition(origin);
+
+  // Production data by address.
+  std::map<std::string, std::shared_ptr<BuildingProductionData>> productions;
+  if (auto it = j.find("productions"); it != j.end()) {
+    if (!it->is_object()) r.Fail("productions", "an object of address: production expected");
+    for (auto p = it->begin(); p != it->end(); ++p) {
+      std::string where = "productions/" + p.key();
+      auto d = std::make_shared<BuildingProductionData>();
+      d->Address = p.key();
+      d->ProductionTime = r.Number(*p, "ProductionTime", where, 60);
+      if (!(d->ProductionTime > 0)) r.Fail(where, "ProductionTime must be above 0");
+      d->ProductionAmount = r.Amount(*p, "ProductionAmount", where);
+      d->FinishProductionCost = r.Amount(*p, "FinishProductionCost", where);
+      productions[p.key()] = d;
+      if (!assets.Has(p.key())) assets.RegisterValue<BuildingProductionData>(p.key(), d, {"BuildingProductionData"});
+    }
+  }
+
+  auto loadSkin = [&](const std::string& address, const std::string& where) {
+    std::string error;
+    auto skin = Field::LoadBuildingSkinData(address, &error);
+    if (!skin) r.Fail(where, "no skin at '" + address + "': " + error);
+    return skin;
+  };
+
+  // Model templates by address.
+  std::map<std::string, ModelDef> models;
+  if (auto it = j.find("models"); it != j.end()) {
+    if (!it->is_object()) r.Fail("models", "an object of address: model expected");
+    for (auto m = it->begin(); m != it->end(); ++m) {
+      std::string where = "models/" + m.key();
+      ModelDef def;
+      def.address = m.key();
+      def.look = r.Text(*m, "look", where);
+      def.skin = loadSkin(r.Text(*m, "skin", where), where + "/skin");
+      std::string production = r.Text(*m, "production", where, false);
+      if (!production.empty()) {
+        auto p = productions.find(production);
+        if (p == productions.end()) r.Fail(where, "production: no production '" + production + "'");
+        def.production = p->second;
+      }
+      if (auto g = m->find("growables"); g != m->end()) {
+        if (!g->is_object()) r.Fail(where, "growables: {\"look\": name, \"at\": [[x, z], ...]} expected");
+        std::string look = r.Text(*g, "look", where + "/growables");
+        const Json& at = r.Member(*g, "at", where + "/growables");
+        if (!at.is_array()) r.Fail(where, "growables/at: a list of places expected");
+        int i = 0;
+        for (const auto& place : at) {
+          Json holder = {{"p", place}};
+          GrowableDef gd{look, r.Vector(holder, "p", where + "/growables/at", {}), static_cast<float>((i * 47) % 360)};
+          def.growables.push_back(gd);
+          ++i;
+        }
+      }
+      def.readyIcon = r.Text(*m, "ready", where, false);
+      def.readyHeight = r.Number(*m, "readyHeight", where, def.readyHeight);
+      def.effect = r.Vector(*m, "effect", where, def.effect);
+      models[m.key()] = def;
+      scene.RegisterTemplate(m.key(), [def](engine::Scene& s, GameObject* parent) { return BuildModel(s, parent, def); });
+      if (!assets.Has(m.key()))
+        assets.RegisterValue<FarmModelTemplate>(m.key(), std::make_shared<FarmModelTemplate>(FarmModelTemplate{m.key(), def.skin}),
+                                                {kFarmModelLabel});
+    }
+  }
+
+  // The ground and everything that only looks nice.
+  if (auto it = j.find("decor"); it != j.end()) {
+    if (!it->is_array()) r.Fail("decor", "a list expected");
+    int i = 0;
+    for (const auto& d : *it) {
+      std::string where = "decor/" + std::to_string(i++);
+      std::string name = r.Text(d, "name", where, false);
+      engine::Model* m = AddLook(scene, refs.farmRoot, name.empty() ? "Decor" : name, r.Text(d, "look", where));
+      m->transform().SetLocalPosition(r.Vector(d, "position", where, {}));
+      m->transform().SetLocalEulerAngles({0, r.Number(d, "rotation", where, 0), 0});
+      m->transform().SetLocalScale(r.Vector(d, "scale", where, {1, 1, 1}));
+      m->animationOffset = static_cast<float>(i) * 0.61f;
+    }
+  }
+
+  GameObject* litter = scene.CreateObject("Litter", refs.farmRoot);
+  GameObject* buildingLitter = scene.CreateObject("BuildingLitter", refs.farmRoot);
+
+  // Buildings, in the save order.
+  std::vector<std::vector<std::string>> connections;
+  std::map<std::string, FarmBuildingController*> byID;
+  const Json& buildings = r.Member(j, "buildings", "farm");
+  if (!buildings.is_array()) r.Fail("buildings", "a list expected");
+  std::vector<std::shared_ptr<BuildingSkinData>> allSkins;
+  for (size_t i = 0; i < buildings.size(); ++i) {
+    const Json& b = buildings[i];
+    std::string where = "buildings/" + std::to_string(i);
+    auto data = std::make_shared<BuildingData>();
+    data->BuildingID = r.Text(b, "BuildingID", where);
+    if (byID.count(data->BuildingID)) r.Fail(where, "BuildingID '" + data->BuildingID + "' is used twice");
+    data->BuildingName = r.Text(b, "BuildingName", where, false);
+    if (data->BuildingName.empty()) data->BuildingName = data->BuildingID;
+    data->TargetResource = r.Amount(b, "TargetResource", where);
+    data->Address = "farm/buildings/" + data->BuildingID;
+    const Json& skins = r.Member(b, "skins", where);
+    if (!skins.is_array() || skins.empty()) r.Fail(where, "skins: a list of skin addresses expected");
+    for (const auto& s : skins) {
+      if (!s.is_string()) r.Fail(where, "skins: addresses expected");
+      auto skin = loadSkin(s.get<std::string>(), where + "/skins");
+      if (skin->BuildingName != data->BuildingID)
+        r.Fail(where, "skins: '" + skin->Addressable + "' belongs to '" + skin->BuildingName + "'");
+      if (!scene.HasTemplate(skin->modelPrefab))
+        r.Fail(where, "skins: the model '" + skin->modelPrefab + "' of '" + skin->Addressable + "' is not in models");
+      data->BuildingSkinDatas.push_back(skin);
+      allSkins.push_back(skin);
+    }
+    data->LockedSkinData = data->BuildingSkinDatas.front();
+    if (!assets.Has(data->Address)) assets.RegisterValue<BuildingData>(data->Address, data, {"BuildingData"});
+
+    GameObject* obj = scene.CreateObject(data->BuildingID, refs.farmRoot);
+    obj->transform().SetLocalPosition(r.Vector(b, "position", where, {}));
+    obj->transform().SetLocalEulerAngles({0, r.Number(b, "rotation", where, 0), 0});
+    Vec3 size = r.Vector(b, "size", where, {3, 2.5f, 3});
+    auto* building = obj->AddComponent<FarmBuildingController>();
+    building->BuildingData = data;
+    std::string type = r.Text(b, "type", where, false);
+    if (!type.empty()) {
+      auto t = Tillwright::Core::EnumFromString<FarmBuildingType>(type);
+      if (!t) r.Fail(where, "type: '" + type + "' is not Main or Side");
+      building->FarmBuildingType = *t;
+    }
+    auto* collider = obj->AddComponent<engine::BoxCollider>();
+    collider->size = size;
+    collider->center = {0, size.y * 0.5f, 0};
+    AddClickClip(obj);
+    building->animation = obj->GetComponent<engine::Animation>();
+    GameObject* folder = scene.CreateObject("Folder", obj);
+    building->Folder = folder;
+    GameObject* selection = scene.CreateObject("SelectionBox", obj);
+    auto* ring = selection->AddComponent<engine::Model>();
+    ring->look = "farm_selection";
+    selection->transform().SetLocalScale({size.x, 1, size.z});
+    selection->SetActive(false);
+    building->selectionBox = selection;
+    auto place = [&](const char* name, Vec3 at) {
+      GameObject* o = scene.CreateObject(name, obj);
+      o->transform().SetLocalPosition(at);
+      return o;
+    };
+    building->PanelPosition = place("PanelPosition", {0, size.y + 0.2f, 0});
+    building->ClickMePointerPosition = place("ClickMePointerPosition", {0, size.y + 1.1f, 0});
+    building->BuildingEffectPosition = place("BuildingEffectPosition", {0, size.y * 0.6f, 0});
+    building->CameraFocusPosition = obj;
+    std::string locked = r.Text(b, "lockedModel", where);
+    if (!scene.HasTemplate(locked)) r.Fail(where, "lockedModel: '" + locked + "' is not in models");
+    FarmModelController* model = CreateModel(obj, locked);
+    if (model) {
+      model->gameObject()->SetParent(folder, false);
+      model->transform().SetPosition(obj->transform().position());
+    }
+    building->MainModel = model;
+    std::vector<std::string> connected;
+    if (auto c = b.find("ConnectedBuildings"); c != b.end()) {
+      if (!c->is_array()) r.Fail(where, "ConnectedBuildings: a list of BuildingIDs expected");
+      for (const auto& id : *c) {
+        if (!id.is_string()) r.Fail(where, "ConnectedBuildings: BuildingIDs expected");
+        connected.push_back(id.get<std::string>());
+      }
+    }
+    connections.push_back(connected);
+    byID[data->BuildingID] = building;
+    refs.buildings.push_back(building);
+  }
+  for (size_t i = 0; i < refs.buildings.size(); ++i)
+    for (const auto& id : connections[i]) {
+      auto it = byID.find(id);
+      if (it == byID.end()) r.Fail("buildings/" + std::to_string(i), "ConnectedBuildings: no building '" + id + "'");
+      refs.buildings[i]->ConnectedBuildings.emplace_back(it->second);
+    }
+
+  // The farm camera: looking down as the field's does, framed by the file.
+  GameObject* camObject = scene.CreateObject("FarmCamera");
+  camObject->SetTag("FarmCamera");
+  refs.farmCamera = camObject->AddComponent<engine::Camera>();
+  const Json* cam = j.contains("camera") ? &j["camera"] : nullptr;
+  Vec3 euler = Tillwright::Manager::InputManager::kDefaultCameraEuler;
+  Vec3 look = origin;
+  if (cam) {
+    refs.farmCamera->fieldOfView = r.Number(*cam, "fieldOfView", "camera", 50);
+    look = origin + r.Vector(*cam, "lookAt", "camera", {});
+    refs.farmCamera->backgroundColor = engine::Color{0.55f, 0.78f, 0.92f, 1};
+  }
+  auto* drag = camObject->AddComponent<Tillwright::Manager::FarmDragCamera>();
+  drag->FarmCamera = refs.farmCamera;
+  Vec3 offset = Tillwright::Manager::InputManager::FocusOffsetFor(euler, Tillwright::Manager::InputManager::kDefaultCameraHeight);
+  Vec3 lo = r.Vector(cam ? *cam : Json::object(), "min", "camera", {-8, 0, -8});
+  Vec3 hi = r.Vector(cam ? *cam : Json::object(), "max", "camera", {8, 0, 8});
+  drag->MinXPosition = origin.x + lo.x + offset.x;
+  drag->MaxXPosition = origin.x + hi.x + offset.x;
+  drag->MinZPosition = origin.z + lo.z + offset.z;
+  drag->MaxZPosition = origin.z + hi.z + offset.z;
+  camObject->SetActive(false);
+
+  // The farm canvas.
+  GameObject* canvasObject = scene.CreateObject("FarmCanvas");
+  engine::RectTransform::Ensure(*canvasObject);
+  refs.farmCanvas = canvasObject->AddComponent<engine::Canvas>();
+  auto* farmCanvas = canvasObject->AddComponent<FarmCanvas>();
+  refs.farmCanvas->SetEnabled(false);
+
+  // The manager.
+  GameObject* managerObject = scene.CreateObject("FarmManager", gameManagerObject);
+  refs.farmManager = managerObject->AddComponent<FarmManager>();
+  refs.farmManager->FarmCamera = refs.farmCamera;
+  refs.farmManager->CameraStartPosition = look + offset;
+  refs.farmManager->CameraStartAngle = euler;
+  refs.farmCamera->transform().SetPosition(look + offset);
+  refs.farmCamera->transform().SetEulerAngles(euler);
+  refs.farmManager->LitterFolder = litter;
+  refs.farmManager->UnlockablesLitterFolder = buildingLitter;
+  refs.farmManager->FarmCanvas = refs.farmCanvas;
+  refs.farmManager->BuildingSkinDatas = allSkins;
+  for (auto* b : refs.buildings) refs.farmManager->FarmBuildings.emplace_back(b);
+  std::string start = r.Text(j, "StartBuilding", "farm", !refs.buildings.empty());
+  if (!refs.buildings.empty()) {
+    auto startIt = byID.find(start);
+    if (startIt == byID.end()) r.Fail("StartBuilding", "no building '" + start + "'");
+    refs.farmManager->StartBuilding = startIt->second;
+  }
+
+  // Templates and the links to the rest of the game.
+  scene.RegisterTemplate(kUpgradePointer, BuildUpgradePointer);
+  engine::Assets& runtimeAssets = engine::Runtime::Current().GetAssets();
+  RegisterFarmPanelTemplates(scene, runtimeAssets);
+  RegisterSkinSelectPopup(scene, runtimeAssets);
+  RegisterConfirmPurchasePopup(scene, runtimeAssets);
+  BuildFarmButtonMark(scene);
+  if (gameManagerObject)
+    if (auto* game = gameManagerObject->GetComponent<Tillwright::Manager::Games::GameManager>()) {
+      game->FarmManager = refs.farmManager;
+      game->FarmCanvas = farmCanvas;
+    }
+  // The shell is built before the farm and its managers take their instances only later.
+  for (auto* input : scene.FindObjectsOfType<Tillwright::Manager::InputManager>(true)) input->farmCamera = refs.farmCamera;
+  for (auto* panels : scene.FindObjectsOfType<Tillwright::Manager::Panel::PanelManager>(true))
+    panels->_farmCamera = refs.farmCamera;
+  for (auto* canvases : scene.FindObjectsOfType<Tillwright::Manager::Canvas::CanvasManager>(true))
+    canvases->farmCamera = refs.farmCamera;
+  return refs;
+}
+
+FarmRefs BuildFarm(engine::Scene& scene, GameObject* gameManagerObject) {
+  std::string path = engine::Content::Path(kFarmScenePath);
+  std::ifstream in(path, std::ios::binary);
+  std::string text;
+  if (in) {
+    std::stringstream s;
+    s << in.rdbuf();
+    text = s.str();
+  }
+  try {
+    if (!in) throw engine::Error(path + ": cannot be read");
+    return BuildFarmFromJson(scene, gameManagerObject, text, kFarmScenePath);
+  } catch (const std::exception& e) {
+    engine::Log::Error(std::string("Farm: ") + e.what() + "; the farm stays empty");
+  }
+  // An empty farm still starts, so the boot never waits for it.
+  return BuildFarmFromJson(scene, gameManagerObject,
+                           R"({"buildings": []})", "empty farm");
+}
+
+}  // namespace Farm
