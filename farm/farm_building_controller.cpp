@@ -102,6 +102,8 @@ void FarmBuildingController::Init(FarmBuildingState state, std::shared_ptr<Build
     default:
       state_ = FarmBuildingState::NotAvailable;
       PrepareMainModel();
+      // Kept as saved, so a restored farm saves the same record again.
+      unlockedLitter_ = litter;
       break;
   }
   if (auto* f = Folder.Get()) f->SetActive(true);

@@ -71,7 +71,10 @@ class FarmManager : public engine::Component,
   const std::vector<FarmProductionController*>& FarmProductionControllers() const { return productions_; }
   const std::vector<engine::Ref<LitterController>>& Litters() const { return _litters; }
 
-  void AllRegistered() override { Init(); }
+  // The farm starts as it registers (not once all are registered): its wait for the bank and
+  // the popups then runs ahead of the field's wait for everyone, so a new game still starts
+  // its first level in the frame in which play starts.
+  void Register() override { Init(); }
   void Init();
 
   // IFarmWorld.

@@ -378,8 +378,9 @@ FarmRefs BuildFarmFromJson(engine::Scene& scene, GameObject* gameManagerObject, 
       o->transform().SetLocalPosition(at);
       return o;
     };
-    building->PanelPosition = place("PanelPosition", {0, size.y + 0.2f, 0});
-    building->ClickMePointerPosition = place("ClickMePointerPosition", {0, size.y + 1.1f, 0});
+    building->PanelPosition = place("PanelPosition", {0, size.y + 0.3f, 0});
+    // Above the status panel, which stands on the panel position.
+    building->ClickMePointerPosition = place("ClickMePointerPosition", {0, size.y + 2.6f, 0});
     building->BuildingEffectPosition = place("BuildingEffectPosition", {0, size.y * 0.6f, 0});
     building->CameraFocusPosition = obj;
     std::string locked = r.Text(b, "lockedModel", where);

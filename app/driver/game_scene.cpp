@@ -63,9 +63,10 @@ void BuildGameScene(engine::Scene& scene, const GameOptions& options) {
   adSettings.instantVideos = options.headless;
   auto ads = AdRewards::BuildAds(scene, root, adSettings);
   if (ads.service) AdRewards::WireGameManagerAdLogs(*game, *ads.service);
+  // The farm registers before the field (see FarmManager::Register).
+  Farm::BuildFarm(scene, root);
   Field::BuildField(scene, root);
   MissionSystem::BuildMissions(scene, root);
-  Farm::BuildFarm(scene, root);
   Tutorial::BuildTutorial(scene, root);
   Story::BuildStory(scene, root);
 
