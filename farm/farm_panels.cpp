@@ -271,9 +271,8 @@ GameObject* BuildProductionPanel(Scene& scene, GameObject* parent) {
   engine::Button* video =
       UI::MakeButton(scene, window, "WatchVideoButton", Place::BottomRight({24, 24}, {250, 112}), Style::SunOrange(),
                      Style::kButton);
-  UI::AddButtonIcon(video, "icon_video", 64, {-70, 0});
-  engine::Text* fast = UI::AddButtonLocalizedLabel(video, "button_production_finish", Style::kFontSmall);
-  fast->rectTransform()->SetAnchoredPosition({30, 0});
+  // A video finishes it for free: the video glyph says so in every language.
+  UI::AddButtonIcon(video, "icon_video", 76);
   video->Bind([panel] { panel->WatchAdClick(); });
   panel->AdReady = video->gameObject();
   engine::Image* notReady = Shape(scene, window, "AdNotReady", Place::BottomRight({24, 24}, {250, 112}),
