@@ -7,6 +7,7 @@
 #include "engine/scene.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
+#include "ui/toast.h"
 #include "ui/ui_builders.h"
 
 namespace Tillwright::AdRewards {
@@ -15,7 +16,22 @@ using AdMediation::AdMediationService;
 
 void AdGeneratorButton::Awake() {
   if (!button) button = GetComponent<engine::Button>();
-  if (auto* b = button.Get()) buttonBinding_ += b->onClick.Subscribe([this] { Click(); });
+  if (auto* b = button.Get()) {
+    buttonBinding_ += b->onClick.Subscribe([this] { Click(); });
+    buttonBinding_ += b->onRefusedClick.Subscribe([this] { ExplainRefusal(); });
+  }
+}
+
+void AdGeneratorButton::ExplainRefusal() {
+  engine::GameObject* self = gameObject();
+  if (waitingForRoom_) return UI::RefuseKey("refuse_free_box_waiting", self);
+  IAdLevelController* level = _levelController.Get();
+  if (!level) return;
+  if (!level->HasCurrentBox()) return UI::RefuseKey("refuse_free_box_sold_out", self);
+  if (!CanPlaceBox()) return UI::RefuseKey("refuse_box_no_room", self);
+  AdMediationService* service = AdMediationService::Instance();
+  if (!service || !service->CheckRewardedAdReady(PlacementText(placementName)))
+    UI::RefuseKey("refuse_video_not_ready", self);
 }
 
 void AdGeneratorButton::OnDestroy() {

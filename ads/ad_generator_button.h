@@ -45,6 +45,8 @@ class AdGeneratorButton : public engine::Component, public Manager::Canvas::IHud
   // The level has a box left and a spawn cell is free.
   bool CanPlaceBox();
   bool OwnRewardPending() const;
+  // A tap while it cannot be pressed: the reason in a toast.
+  void ExplainRefusal();
   void PlaceWatchedBox();
   void OnReward(const std::string& placement, const std::shared_ptr<AdMediation::IAdMediationReward>& reward);
 

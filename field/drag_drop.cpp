@@ -1,6 +1,8 @@
 #include "field/drag_drop.h"
 
+#include <cctype>
 #include <cmath>
+#include <string>
 
 #include "engine/camera.h"
 #include "engine/pointer.h"
@@ -9,6 +11,10 @@
 #include "field/field_manager.h"
 #include "field/grid_controller.h"
 #include "field/worker_controller.h"
+#include "field/cell_controller.h"
+#include "field/field_data.h"
+#include "presentation/localization_manager.h"
+#include "ui/toast.h"
 
 namespace Field {
 
@@ -74,13 +80,54 @@ void DragDrop::Dragged() {
   StopWorkOnce();
 }
 
+namespace {
+
+std::string KindsText(const WorkerController& worker) {
+  std::string out;
+  if (!worker.WorkerData) return out;
+  for (FieldResourceType kind : worker.WorkerData->ResourceTypes) {
+    std::string key = "resource_kind_";
+    for (char c : std::string(Tillwright::Core::EnumToString(kind)))
+      key += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (!out.empty()) out += ", ";
+    out += Tillwright::Manager::LocalizationManager::Get(Tillwright::Manager::LocalizationTableNames::General, key);
+  }
+  return out;
+}
+
+// The resource beside `cell` that `worker` stands idle next to: it cannot work it and has
+// nothing else to work there.
+WorkableFieldObjectController* IdleBeside(const GridController& grid, CellController* cell, WorkerController& worker) {
+  if (!cell) return nullptr;
+  WorkableFieldObjectController* unworkable = nullptr;
+  for (CellController* n : grid.GetAdjacentCells(cell)) {
+    auto* w = dynamic_cast<WorkableFieldObjectController*>(n->FieldObject.Get());
+    if (!w || !w->IsActive) continue;
+    if (worker.CheckCanWorkOnWorkable(w)) return nullptr;
+    unworkable = w;
+  }
+  return unworkable;
+}
+
+}  // namespace
+
 void DragDrop::DragEnd() {
   if (IsMoving) {
     IsMoving = false;
     Field::GridController* grid = GridController.Get();
-    if (grid) {
+    WorkerController* worker = Worker.Get();
+    if (grid && worker) {
+      // What the player let go over, to say why the worker did not do what was meant.
+      CellController* over = grid->GetClosestCell(transform().position());
+      engine::Ref<FieldObjectController> there = over ? over->FieldObject.Get() : nullptr;
+      CellController* own = worker->CurrentCell.Get();
       grid->SetAllCellsToDefault();
-      grid->MoveTo(Worker.Get(), grid->LastFreeCell.Get());
+      grid->MoveTo(worker, grid->LastFreeCell.Get());
+      grid->ResetLastHoveredWorkableCell();
+      if (Worker && !gameObject()->IsDestroyQueued()) ExplainDrop(over, there.Get(), own);
+    } else if (grid) {
+      grid->SetAllCellsToDefault();
+      grid->MoveTo(worker, grid->LastFreeCell.Get());
       grid->ResetLastHoveredWorkableCell();
     }
   } else if (StopWorkingCalled) {
@@ -90,6 +137,30 @@ void DragDrop::DragEnd() {
   }
   IsMoving = false;
   StopWorkingCalled = false;
+}
+
+void DragDrop::ExplainDrop(CellController* over, FieldObjectController* there, CellController* from) {
+  WorkerController* worker = Worker.Get();
+  Field::GridController* grid = GridController.Get();
+  if (!worker || !grid) return;
+  CellController* now = worker->CurrentCell.Get();
+  auto* other = dynamic_cast<WorkerController*>(there);
+  if (other && other != worker) {
+    // Still two workers: the merge was refused.
+    Tillwright::UI::RefuseKey("refuse_merge", other->gameObject());
+    return;
+  }
+  if (!over || over->IsBlocked || (now == from && over != from && !there)) {
+    Tillwright::UI::RefuseKey("refuse_drop_cell", gameObject());
+    return;
+  }
+  auto* workable = dynamic_cast<WorkableFieldObjectController*>(there);
+  if (workable && workable->IsActive && !worker->CheckCanWorkOnWorkable(workable)) {
+    Tillwright::UI::RefuseKey("refuse_worker_cannot_work", workable->gameObject(), KindsText(*worker));
+    return;
+  }
+  if (WorkableFieldObjectController* idle = IdleBeside(*grid, now, *worker))
+    Tillwright::UI::RefuseKey("refuse_worker_cannot_work", idle->gameObject(), KindsText(*worker));
 }
 
 }  // namespace Field

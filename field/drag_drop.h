@@ -12,6 +12,9 @@ class Camera;
 
 namespace Field {
 
+class CellController;
+class FieldObjectController;
+
 class GridController;
 class WorkerController;
 
@@ -41,6 +44,9 @@ class DragDrop : public engine::Component, public Tillwright::Manager::IDragable
   // finger stays under it with the tilted field camera.
   engine::Vec3 PointerWorld() const;
   void StopWorkOnce();
+  // After a drop: a toast (and a shake of the cause) when the worker could not do what the drop
+  // asked: a refused merge, a cell it cannot stand on, or a resource it cannot work.
+  void ExplainDrop(CellController* over, FieldObjectController* there, CellController* from);
 };
 
 // The level can be played now (true without a field manager, so small scenes work).

@@ -10,6 +10,8 @@
 #include "field/box_generator.h"
 #include "field/field_scene.h"
 #include "field/level_controller.h"
+#include "presentation/localization_manager.h"
+#include "ui/toast.h"
 #include "ui/ui_builders.h"
 
 namespace Field {
@@ -17,7 +19,10 @@ namespace Field {
 void GeneratorPanel::Awake() {
   UIPanelComponent::Awake();
   if (!ButtonImage) ButtonImage = gameObject()->GetComponent<engine::Button>();
-  if (auto* b = ButtonImage.Get()) buttonBinding_ += b->onClick.Subscribe([this] { OnClick(); });
+  if (auto* b = ButtonImage.Get()) {
+    buttonBinding_ += b->onClick.Subscribe([this] { OnClick(); });
+    buttonBinding_ += b->onRefusedClick.Subscribe([this] { OnRefusedClick(); });
+  }
 }
 
 void GeneratorPanel::OnDestroy() {
@@ -51,11 +56,16 @@ void GeneratorPanel::Refresh() {
   engine::Button* button = ButtonImage.Get();
   bool interactable = false;
   if (_boxData) {
-    if (auto* t = CostText.Get()) t->text = Utils::NiceNumber(_boxData->Cost.Amount);
     auto* bank = BankSpace::BankManager::Instance();
     interactable = bank && bank->SubtractPossible(_boxData->Cost);
+    if (auto* t = CostText.Get()) {
+      t->text = Utils::NiceNumber(_boxData->Cost.Amount);
+      // A price the suns cannot pay is shown in red.
+      t->color = interactable ? Tillwright::UI::Style::White() : Tillwright::UI::Style::AlertRed();
+    }
   } else if (auto* t = CostText.Get()) {
-    t->text = kOutOfBoxes;
+    t->text = OutOfBoxesText();
+    t->color = Tillwright::UI::Style::White();
   }
   if (auto* icon = CostIcon.Get()) icon->SetActive(_boxData.has_value());
   if (button) button->interactable = interactable;
@@ -70,8 +80,37 @@ void GeneratorPanel::OnClick() {
   if (!level || !level->IsRunning) return;
   Field::GeneratorController* generator = GeneratorController.Get();
   if (!generator) generator = gameObject()->scene()->FindObjectOfType<Field::GeneratorController>(true);
+  if (generator && !generator->CheckFreeSpace()) {
+    Tillwright::UI::RefuseKey("refuse_box_no_room", gameObject());
+    return;
+  }
   if (generator) generator->SpawnBox(false);
   Refresh();
+}
+
+void GeneratorPanel::OnRefusedClick() {
+  Refresh();
+  Field::LevelController* level = LevelController.Get();
+  if (!level || !level->IsRunning) return;
+  if (!_boxData) {
+    int boxes = level->LevelData ? static_cast<int>(level->LevelData->BoxDataList.size()) : 0;
+    Tillwright::UI::RefuseKey("refuse_box_sold_out", gameObject(), std::to_string(boxes));
+    return;
+  }
+  auto* bank = BankSpace::BankManager::Instance();
+  int suns = bank ? bank->GetBalance(_boxData->Cost.CurrencyType).Amount : 0;
+  auto number = [](int n) {
+    std::string t = Utils::NiceNumber(n);
+    while (!t.empty() && t.back() == ' ') t.pop_back();
+    return t;
+  };
+  Tillwright::UI::RefuseKey("refuse_box_too_few_suns", gameObject(), number(_boxData->Cost.Amount), number(suns));
+}
+
+std::string GeneratorPanel::OutOfBoxesText() {
+  std::string text = Tillwright::Manager::LocalizationManager::Get(Tillwright::Manager::LocalizationTableNames::General,
+                                                                  "panel_generator_out_of_boxes");
+  return text.rfind(Tillwright::Manager::LocalizationManager::MissingPrefix, 0) == 0 ? kOutOfBoxes : text;
 }
 
 void GeneratorPanel::Update(float dt) {

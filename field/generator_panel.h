@@ -43,6 +43,8 @@ class GeneratorPanel : public Tillwright::Manager::Canvas::UIPanelComponent,
   void UpdatePanel() override;
   void Refresh();
   void OnClick();
+  // A tap while it cannot sell: says why (no box left, too few suns), with a shake and a sound.
+  void OnRefusedClick();
 
   void Awake() override;
   void Update(float dt) override;
@@ -54,6 +56,8 @@ class GeneratorPanel : public Tillwright::Manager::Canvas::UIPanelComponent,
   std::string Description() const override { return "GeneratorPanel"; }
 
  private:
+  // "Out of boxes" in the player's language.
+  static std::string OutOfBoxesText();
   std::optional<BoxData> _boxData;
   float _updateTimer = 0;
   bool _isActive = false;

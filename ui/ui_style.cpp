@@ -62,6 +62,7 @@ engine::Color SunOrange() { return PaletteColor("sun_orange", "#FFA62B"); }
 engine::Color Soil() { return PaletteColor("soil_dark", "#6F4A2C"); }
 engine::Color White() { return PaletteColor("white", "#FFFFFF"); }
 engine::Color Grey() { return PaletteColor("grey", "#9AA1A9"); }
+engine::Color AlertRed() { return PaletteColor("alert_red", "#E5484D"); }
 engine::Color Dim() { return WithAlpha(Ink(), 0.55f); }
 
 }  // namespace Tillwright::UI::Style

@@ -33,6 +33,7 @@ engine::Color SunOrange();
 engine::Color Soil();         // empty bar tracks
 engine::Color White();
 engine::Color Grey();         // switched-off toggles
+engine::Color AlertRed();     // a price that cannot be paid
 engine::Color Dim();          // the veil behind a popup
 
 inline constexpr const char* kRounded24 = "rounded_24";

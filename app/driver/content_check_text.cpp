@@ -49,7 +49,11 @@ const std::vector<std::string>& RequiredGeneralKeys() {
       "description_popup_bucket", "label_bucket_empty", "title_popup_missions", "button_mission_ship",
       "label_mission_finished", "label_mission_collected", "label_mission_reward", "button_building_build",
       "label_production_ready", "button_production_finish", "button_litter_clean", "button_addon_upgrade",
-      "button_story_skip", "label_story_continue"};
+      "button_story_skip", "label_story_continue", "refuse_box_too_few_suns", "refuse_box_sold_out", "refuse_box_no_room",
+      "refuse_free_box_sold_out", "refuse_free_box_waiting", "refuse_video_not_ready", "label_difficulty_easy",
+      "label_difficulty_medium", "label_difficulty_hard", "refuse_merge", "refuse_drop_cell",
+      "refuse_worker_cannot_work", "resource_kind_crop", "resource_kind_tomato", "resource_kind_sunflower",
+      "resource_kind_coin", "resource_kind_stone", "resource_kind_wood"};
   return keys;
 }
 

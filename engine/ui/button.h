@@ -9,6 +9,8 @@ namespace engine {
 class Button : public Selectable {
  public:
   Event<> onClick;
+  // A tap while the button is not interactable (see Selectable::IsRefusing).
+  Event<> onRefusedClick;
 
   // Keeps a handler for the button's whole life (the binding a template makes).
   void Bind(std::function<void()> handler) { bindings_ += onClick.Subscribe(std::move(handler)); }
@@ -16,6 +18,7 @@ class Button : public Selectable {
   bool Press();
 
   void OnPointerClick() override { Press(); }
+  void OnRefusedClick() override { onRefusedClick.Invoke(); }
 
  private:
   SubscriptionBag bindings_;

@@ -8,4 +8,8 @@ bool Selectable::IsInteractable() const {
   return interactable && isActiveAndEnabled() && CanvasGroup::EffectiveInteractable(gameObject());
 }
 
+bool Selectable::IsRefusing() const {
+  return !interactable && isActiveAndEnabled() && CanvasGroup::EffectiveInteractable(gameObject());
+}
+
 }  // namespace engine

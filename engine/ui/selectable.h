@@ -15,6 +15,9 @@ class Selectable : public Component {
 
   // Interactable, active and enabled, and every canvas group above lets it interact.
   bool IsInteractable() const;
+  // Shown and reachable, but switched off itself (interactable false): a tap on it is answered
+  // with OnRefusedClick, so a button that cannot act can still say why.
+  bool IsRefusing() const;
   // Held down by the pointer (a visual state for the front end).
   bool isPressed() const { return pressed_; }
   void SetPressedState(bool pressed) { pressed_ = pressed; }
@@ -25,6 +28,8 @@ class Selectable : public Component {
   virtual void OnPointerUp(Vec2 screen) {}
   // Pressed and released on this widget while it was interactable.
   virtual void OnPointerClick() {}
+  // Pressed and released on this widget while it was refusing.
+  virtual void OnRefusedClick() {}
 
   void OnDisable() override { pressed_ = false; }
 

@@ -40,7 +40,9 @@ void UiInput::Process() {
 void UiInput::PointerDown(Vec2 screen) {
   if (Selectable* old = pressed_.Get()) old->SetPressedState(false);
   pressed_ = nullptr;
+  refused_ = nullptr;
   Selectable* s = SelectableAt(screen);
+  if (s && s->IsRefusing()) refused_ = s;
   if (!s || !s->IsInteractable()) return;
   pressed_ = s;
   s->SetPressedState(true);
@@ -54,6 +56,10 @@ void UiInput::PointerDrag(Vec2 screen) {
 void UiInput::PointerUp(Vec2 screen) {
   Selectable* s = pressed_.Get();
   pressed_ = nullptr;
+  if (Selectable* r = refused_.Get()) {
+    refused_ = nullptr;
+    if (SelectableAt(screen) == r && r->IsRefusing()) r->OnRefusedClick();
+  }
   if (!s) return;
   s->SetPressedState(false);
   s->OnPointerUp(screen);

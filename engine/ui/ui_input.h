@@ -4,7 +4,8 @@
 // A press finds the topmost raycast-target graphic under the pointer (all canvases, see
 // GraphicRaycaster::RaycastAll) and the nearest active Selectable on it or above it; a graphic
 // without one still swallows the tap, as anything drawn on top does. The release clicks that
-// widget only when it is released on the same widget and the widget is interactable.
+// widget only when it is released on the same widget and the widget is interactable; a widget
+// that is shown but switched off gets OnRefusedClick for the same press and release instead.
 //
 // World or UI: a pointer is over the UI exactly when RaycastAll finds anything there.
 #include "engine/math.h"
@@ -38,6 +39,7 @@ class UiInput {
 
  private:
   Ref<Selectable> pressed_;
+  Ref<Selectable> refused_;  // pressed while it was refusing
   long long lastFrame_ = -1;
 };
 

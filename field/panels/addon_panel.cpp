@@ -12,6 +12,7 @@
 #include "engine/ui/text.h"
 #include "field/panels/field_panel_data.h"
 #include "presentation/localization_manager.h"
+#include "ui/ui_style.h"
 
 namespace Field {
 
@@ -24,6 +25,11 @@ void SetShown(const engine::Ref<engine::GameObject>& obj, bool shown) {
 }
 void SetText(const engine::Ref<engine::Text>& t, std::string value) {
   if (auto* text = t.Get()) text->text = std::move(value);
+}
+// A price the suns cannot pay is shown in red on its dimmed button.
+void SetPrice(const engine::Ref<engine::Text>& t, const BankSpace::CurrencyAmount& cost, bool affordable) {
+  SetText(t, Utils::NiceNumber(cost.Amount));
+  if (auto* text = t.Get()) text->color = affordable ? Tillwright::UI::Style::White() : Tillwright::UI::Style::AlertRed();
 }
 bool Affordable(const BankSpace::CurrencyAmount& cost) {
   auto* bank = BankSpace::BankManager::Instance();
@@ -63,7 +69,7 @@ void AddonPanel::Refresh(std::shared_ptr<Tillwright::Manager::Panel::IPanelData>
       SetShown(producedCircleParent, false);
       SetShown(activationParent, true);
       SetText(activationTitleText, LocalizationManager::Get(LocalizationTableNames::General, "title_panel_addon_activation"));
-      SetText(activationCostText, Utils::NiceNumber(data->ActivationCost.Amount));
+      SetPrice(activationCostText, data->ActivationCost, Affordable(data->ActivationCost));
       SetPressable(activationButton, Affordable(data->ActivationCost));
       break;
     case AddonState::Running:
@@ -78,10 +84,11 @@ void AddonPanel::Refresh(std::shared_ptr<Tillwright::Manager::Panel::IPanelData>
       // A running addon whose table has no further row cannot be upgraded either.
       bool upgradable = data->State == AddonState::Running && data->UpgradeCost.has_value();
       if (upgradable) {
-        SetText(buttonText, Utils::NiceNumber(data->UpgradeCost->Amount));
+        SetPrice(buttonText, *data->UpgradeCost, Affordable(*data->UpgradeCost));
         SetPressable(button, Affordable(*data->UpgradeCost));
       } else {
         SetText(buttonText, LocalizationManager::Get(LocalizationTableNames::General, "panel_addon_maximum_reached"));
+        if (auto* text = buttonText.Get()) text->color = Tillwright::UI::Style::White();
         SetPressable(button, false);
       }
       break;
