@@ -1,5 +1,6 @@
 #include "ui/field_goal_panel.h"
 
+#include <cctype>
 #include <cmath>
 #include <string>
 
@@ -8,13 +9,23 @@
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "field/field_data.h"
+#include "presentation/localization_manager.h"
 
 namespace BankSpace {
+
+std::string FieldGoalPanel::DifficultyText(const std::string& difficulty) {
+  // "Easy", "Medium", "Hard" in the player's language; an unknown word as it is.
+  std::string key = "label_difficulty_";
+  for (char c : difficulty) key += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  using Tillwright::Manager::LocalizationManager;
+  std::string text = LocalizationManager::Get(Tillwright::Manager::LocalizationTableNames::General, key);
+  return text.rfind(LocalizationManager::MissingPrefix, 0) == 0 ? difficulty : text;
+}
 
 void FieldGoalPanel::Init(const Tillwright::Manager::Canvas::Envelope& envelope) {
   levelData_ = envelope.LevelData;
   if (levelData_) {
-    if (auto* t = LevelDifficultyText.Get()) t->text = levelData_->LevelDifficulty;
+    if (auto* t = LevelDifficultyText.Get()) t->text = DifficultyText(levelData_->LevelDifficulty);
     // Levels count from 0 inside and from 1 on screen.
     if (auto* t = LevelText.Get()) t->text = std::to_string(levelData_->LevelID + 1);
   }

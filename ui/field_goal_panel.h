@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 // The HUD panel of the running level's goal: level number, difficulty and progress.
 #include <memory>
 
@@ -21,6 +22,8 @@ class FieldGoalPanel : public BankPanelController {
   engine::Ref<engine::Image> TargetResourceImage;
 
   FieldGoalPanel() { CurrencyType = BankSpace::CurrencyType::FieldGoal; }
+  // A level's authored difficulty as the player reads it.
+  static std::string DifficultyText(const std::string& difficulty);
 
   // Keeps the envelope's level data and shows its number and difficulty.
   void Init(const Tillwright::Manager::Canvas::Envelope& envelope) override;
