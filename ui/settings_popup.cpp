@@ -15,6 +15,7 @@
 #include "presentation/player_settings.h"
 #include "presentation/sound_manager.h"
 #include "ui/localized_text.h"
+#include "ui/toast.h"
 
 namespace Core {
 
@@ -107,9 +108,16 @@ engine::Routine SettingsPopup::RelabelWhenLoaded(std::string language) {
   for (auto* text : gameObject()->scene()->FindObjectsOfType<Tillwright::UI::LocalizedText>(true)) text->Reapply();
 }
 
-void SettingsPopup::OnClickImprint() { engine::Platform::OpenUrl(Links.Imprint); }
-void SettingsPopup::OnClickDataPrivacy() { engine::Platform::OpenUrl(Links.Privacy); }
-void SettingsPopup::OnClickAGB() { engine::Platform::OpenUrl(Links.Terms); }
-void SettingsPopup::OnClickSupport() { engine::Platform::OpenUrl(Links.Support); }
+void SettingsPopup::OpenLink(const std::string& url) {
+  if (engine::Platform::OpenUrl(url)) return;
+  // No browser or mail program to hand it to: the player can still type the address.
+  std::string shown = url.rfind("mailto:", 0) == 0 ? url.substr(7) : url;
+  Tillwright::UI::RefuseKey("refuse_link_cannot_open", nullptr, shown);
+}
+
+void SettingsPopup::OnClickImprint() { OpenLink(Links.Imprint); }
+void SettingsPopup::OnClickDataPrivacy() { OpenLink(Links.Privacy); }
+void SettingsPopup::OnClickAGB() { OpenLink(Links.Terms); }
+void SettingsPopup::OnClickSupport() { OpenLink(Links.Support); }
 
 }  // namespace Core

@@ -51,6 +51,8 @@ class SettingsPopup : public Tillwright::Manager::Popup::BasePopup {
 
  private:
   void WireToggles();
+  // Opens the page or mail; without a program for it, a notice with the address.
+  void OpenLink(const std::string& url);
   engine::Routine RelabelWhenLoaded(std::string language);
   bool wired_ = false;
   engine::SubscriptionBag subscriptions_;

@@ -21,6 +21,7 @@
 #include "presentation/sound_manager.h"
 #include "ui/popup_manager.h"
 #include "ui/ui_canvas_controller.h"
+#include "ui/toast.h"
 #include "ui/ui_shell.h"
 
 namespace Core {
@@ -110,6 +111,24 @@ TEST_F(SettingsPopupTest, LinkButtonsOpenTheConfiguredPages) {
     ASSERT_TRUE(ButtonOf(popup, c.button)->Press());
     ASSERT_EQ(launched.size(), 1u);
     EXPECT_EQ(launched[0].back(), c.url);
+  }
+}
+
+TEST_F(SettingsPopupTest, ALinkNothingCanOpenIsShownWithItsAddress) {
+  engine::Platform::SetLauncher([](const std::vector<std::string>&) { return false; });
+  auto* loc = scene.CreateObject("Localization")->AddComponent<Tillwright::Manager::LocalizationManager>();
+  loc->Register();
+  for (int i = 0; i < 10 && !loc->IsInitialized(); ++i) rt.Tick(1 / 60.f);
+  SettingsPopup* popup = Open();
+  popup->Links = SettingsLinks::FromSite("https://maker.example", "privacy.html", "agb.html", "help@maker.example");
+  for (const char* button : {"PrivacyButton", "SupportButton"}) {
+    SCOPED_TRACE(button);
+    ASSERT_TRUE(ButtonOf(popup, button)->Press());
+    auto* toast = UI::Toast::Get();
+    ASSERT_NE(toast, nullptr);
+    EXPECT_TRUE(toast->gameObject()->activeSelf());
+    const std::string address = std::string(button) == "SupportButton" ? "help@maker.example" : "https://maker.example/privacy.html";
+    EXPECT_NE(toast->Shown().find(address), std::string::npos) << toast->Shown();
   }
 }
 
