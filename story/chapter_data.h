@@ -1,5 +1,6 @@
 #pragma once
 // A story chapter and what tells it to play.
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -33,10 +34,23 @@ class BuildingSkinSelectedTrigger : public BaseChapterTrigger {
   std::string BuildingName;
 };
 
-// A chapter script as loaded: its address and its text.
+// A chapter script as loaded: where it was read from and its text, in the language of the
+// moment it loaded; and the same script in every language it exists in, so a chapter is told
+// in the language the player has chosen since.
 struct ChapterTextAsset {
+  struct Translation {
+    std::string name;
+    std::string text;
+  };
   std::string name;
   std::string text;
+  std::map<std::string, Translation> translations;  // by language code
+
+  // The script in `language`; as loaded when there is none in it.
+  Translation In(const std::string& language) const {
+    auto it = translations.find(language);
+    return it != translations.end() ? it->second : Translation{name, text};
+  }
 };
 
 struct ChapterData {

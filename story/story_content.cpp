@@ -12,6 +12,7 @@
 
 #include "core/helpers.h"
 #include "engine/assets.h"
+#include "engine/string_tables.h"
 #include "story/chapter_data.h"
 #include "story/story_manager.h"
 #include "story/story_reader.h"
@@ -115,26 +116,39 @@ StoryContent LoadStoryContent(const std::string& contentRoot) {
 }
 
 void RegisterStoryAssets(engine::Assets& assets, const std::string& contentRoot, const std::string& language) {
-  auto registerFile = [&assets](const std::string& address, const std::string& path, const std::string& name) {
-    assets.Register(address, [path, name]() -> std::shared_ptr<void> {
-      auto text = ReadFile(path);
-      if (!text) throw std::runtime_error(path + ": cannot be read");
-      return std::make_shared<ChapterTextAsset>(ChapterTextAsset{name, *text});
-    });
-  };
-  registerFile(StoryManager::TriggerListAddress, contentRoot + "/" + kTriggerListFile, kTriggerListFile);
+  assets.Register(StoryManager::TriggerListAddress, [path = contentRoot + "/" + kTriggerListFile]() -> std::shared_ptr<void> {
+    auto text = ReadFile(path);
+    if (!text) throw std::runtime_error(path + ": cannot be read");
+    return std::make_shared<ChapterTextAsset>(ChapterTextAsset{kTriggerListFile, *text, {}});
+  });
 
-  // Every script that exists in English or in the language, read in the language when it has it.
+  // Every script of every language folder, at "story/<name>"; read in the language of the
+  // moment it loads, or in English.
+  std::set<std::string> languages{"en", language};
   std::set<std::string> names;
-  for (const std::string& lang : {std::string("en"), language}) {
-    std::error_code ec;
-    for (const auto& entry : fs::directory_iterator(contentRoot + "/story/" + lang, ec))
+  std::error_code ec;
+  for (const auto& folder : fs::directory_iterator(contentRoot + "/story", ec))
+    if (folder.is_directory()) languages.insert(folder.path().filename().string());
+  for (const std::string& lang : languages) {
+    std::error_code ec2;
+    for (const auto& entry : fs::directory_iterator(contentRoot + "/story/" + lang, ec2))
       if (entry.path().extension() == ".csv") names.insert(entry.path().stem().string());
   }
   for (const std::string& name : names) {
-    std::string relative = ScriptFile(language, name);
-    if (!fs::exists(contentRoot + "/" + relative)) relative = ScriptFile("en", name);
-    registerFile(kScriptAddressPrefix + name, contentRoot + "/" + relative, relative);
+    assets.Register(kScriptAddressPrefix + name, [contentRoot, languages, name]() -> std::shared_ptr<void> {
+      auto asset = std::make_shared<ChapterTextAsset>();
+      for (const std::string& lang : languages) {
+        std::string relative = ScriptFile(lang, name);
+        if (auto text = ReadFile(contentRoot + "/" + relative)) asset->translations[lang] = {relative, *text};
+      }
+      const std::string& now = engine::StringTables::CurrentLanguage();
+      auto it = asset->translations.find(now);
+      if (it == asset->translations.end()) it = asset->translations.find("en");
+      if (it == asset->translations.end()) throw std::runtime_error(ScriptFile("en", name) + ": cannot be read");
+      asset->name = it->second.name;
+      asset->text = it->second.text;
+      return asset;
+    });
   }
 }
 

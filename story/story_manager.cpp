@@ -227,7 +227,8 @@ bool StoryManager::OpenScreen(ChapterData& chapter) {
     engine::Log::Warning("Story: chapter " + std::to_string(chapter.ChapterID) + " has no script; not shown");
     return false;
   }
-  MessageList messages = _storyReader->LoadChapter(chapter.ChapterTextAsset->text, chapter.ChapterTextAsset->name);
+  ChapterTextAsset::Translation script = chapter.ChapterTextAsset->In(engine::StringTables::CurrentLanguage());
+  MessageList messages = _storyReader->LoadChapter(script.text, script.name);
   if (messages.empty()) {
     engine::Log::Warning("Story: chapter " + std::to_string(chapter.ChapterID) + " has no messages; not shown");
     return false;

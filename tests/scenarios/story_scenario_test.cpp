@@ -1,5 +1,7 @@
 #include "tests/support/scenario.h"
 
+#include <fstream>
+
 #include "core/save_manager.h"
 
 namespace {
@@ -82,6 +84,27 @@ TEST_F(StoryScenario, AChapterCutShortByAQuitIsShownAgainAndSkipEndsIt) {
   EXPECT_TRUE(Chapter(1)["triggered"].get<bool>());
   json saved = json::parse(tw_test::ReadFile(DataFile("saveData.game")));
   EXPECT_EQ(saved["StorySaveData"]["ChapterSaveDatas"][0], (json{{"ChapterID", 1}, {"IsTriggered", true}}));
+}
+
+TEST_F(StoryScenario, AChapterIsToldInTheLanguageChosenDuringPlay) {
+  std::ofstream(DataFile("saveData.game"))
+      << R"({"TutorialSaveData":{"AllTutorialFinished":true,"CurrentTutorialTemplateId":-1,"CurrentTutorialStepId":-1}})";
+  Start();
+  Ok("until-ready");
+  Ok("click HUDCanvas/SettingsButton");
+  Ok("seconds 1");
+  Ok("click PopupCanvas/SettingsPopup(Clone)/Window/LanguageButton");  // English -> German
+  Ok("seconds 0.5");
+  Ok("story play 2");
+  WaitForTheChapter();
+  ASSERT_FALSE(Showing().is_null());
+  EXPECT_EQ(Showing()["speaker"], "Finn");
+  EXPECT_EQ(Showing()["text"], "Hast du Pip gesehen? Das ist unsere Gans. Sie ist heute früh schon wieder ausgebüxt.");
+  json ui = Ok("ui")["ui"];
+  std::string title;
+  for (const auto& e : ui)
+    if (e["path"].get<std::string>().ends_with("StoryScreen(Clone)/Title")) title = e["text"];
+  EXPECT_EQ(title, "Die Ausreißer-Gans");
 }
 
 }  // namespace
