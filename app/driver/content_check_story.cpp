@@ -30,6 +30,14 @@ void CheckStory(Context& c) {
     }
   }
   story.hasColor = [&](const std::string& colour) { return !paletteRead || colours.count(colour) > 0; };
+  // The farm's buildings, when the pack has a farm: building triggers must name one of them.
+  if (auto text = c.Read("scenes/farm.json")) {
+    auto j = nlohmann::json::parse(*text, nullptr, false);
+    if (j.is_object() && j.contains("buildings") && j["buildings"].is_array())
+      for (const auto& b : j["buildings"])
+        if (b.is_object() && b.contains("BuildingID") && b["BuildingID"].is_string())
+          story.buildingIDs.push_back(b["BuildingID"].get<std::string>());
+  }
   for (const auto& fault : Story::CheckStoryContent(story)) c.Add(fault.file, fault.line, fault.message);
 }
 
