@@ -8,8 +8,10 @@
 #include "engine/runtime.h"
 #include "engine/scene.h"
 #include "engine/string_tables.h"
+#include "farm/farm_manager.h"
 #include "field/field_manager.h"
 #include "presentation/localization_manager.h"
+#include "story/building_story_checks.h"
 #include "story/story_reader.h"
 #include "story/story_save_data.h"
 #include "story/story_screen.h"
@@ -73,6 +75,10 @@ void StoryManager::Init() {
   if (save) saveSubscription_ = save->OnBeforeSave.Subscribe([this](Save::SaveType t) { OnSave(t); });
   if (auto* field = Manager::Games::FieldManager::Instance())
     fieldShownSubscription_ = field->OnShowFieldEvent.Subscribe([this] { OnFieldShown(); });
+  if (auto* farm = Farm::FarmManager::Instance()) {
+    auto* checks = GetComponent<BuildingStoryChecks>();
+    farm->StoryChecks = checks ? checks : gameObject()->AddComponent<BuildingStoryChecks>();
+  }
 
   if (save && save->HasSaveData(SaveDataKey)) {
     restoredFromSave_ = true;

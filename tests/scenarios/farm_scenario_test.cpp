@@ -27,6 +27,14 @@ class FarmScenario : public Scenario {
   void Coins(int amount) {
     BankSpace::BankManager::Instance()->Add(BankSpace::CurrencyAmount(BankSpace::CurrencyType::Coin, amount));
   }
+  // The story chapter a building tells (the first tap on it, its first skin): skipped.
+  void SkipChapter(int chapter) {
+    for (int i = 0; i < 30 && State()["story"]["showing"].is_null(); ++i) Ok("seconds 0.1");
+    ASSERT_EQ(State()["story"]["showing"]["chapter"], chapter);
+    Ok("click StoryScreen(Clone)/SkipButton");
+    Ok("seconds 1.5");
+    ASSERT_TRUE(State()["story"]["showing"].is_null());
+  }
   // The farm button's world switch (the transition screen switches after a second).
   void Switch() {
     Tillwright::Manager::Games::GameManager::Instance()->OnOpenFieldClick();
@@ -65,6 +73,7 @@ TEST_F(FarmScenario, BuyCollectFinishBoostAndComeBackAfterARestart) {
   Ok("tap-object " + id);
   Ok("seconds 0.5");
   EXPECT_TRUE(State()["popups"].empty());
+  SkipChapter(3);
 
   // With the coins: the pointer turns bright, the popup opens, the first skin buys the building.
   Coins(price + 7);
@@ -74,9 +83,11 @@ TEST_F(FarmScenario, BuyCollectFinishBoostAndComeBackAfterARestart) {
   Ok("tap-object " + id);
   Ok("seconds 0.5");
   ASSERT_EQ(State()["popups"], json::array({"SkinSelectPopup"}));
+  EXPECT_TRUE(State()["story"]["showing"].is_null()) << "the coop's chapter is told once";
   std::string skin = start["skins"][0]["skin"];
   Ok("click PopupCanvas/SkinSelectPopup(Clone)/Window/Skins/" + skin + "/BuyButton");
   Ok("seconds 1");
+  SkipChapter(4);
   json s = State();
   EXPECT_EQ(s["bank"]["Coin"].get<int>(), 7);
   farm = s["farm"];
