@@ -55,6 +55,16 @@ bool IsPopupOpen(const Json& state, const std::string& address) {
   return false;
 }
 
+// The board index of the first finished mission, or -1.
+int FirstFinishedMission(const Json& state) {
+  const Json& board = state["missions"]["board"];
+  for (size_t i = 0; i < board.size(); ++i)
+    if (board[i].value("state", "") == "Finished") return static_cast<int>(i);
+  return -1;
+}
+
+constexpr const char* kMissionWindow = "MissionPopup(Clone)/Window/";
+
 }  // namespace
 
 nlohmann::ordered_json ToJson(const AutoplayLevel& l) {
@@ -66,6 +76,8 @@ nlohmann::ordered_json ToJson(const AutoplayLevel& l) {
   j["sunsSpent"] = l.sunsSpent;
   j["sunsEarned"] = l.sunsEarned;
   j["coinsEarned"] = l.coinsEarned;
+  j["missionsShipped"] = l.missionsShipped;
+  j["missionCoins"] = l.missionCoins;
   j["won"] = l.won;
   return j;
 }
@@ -153,6 +165,8 @@ void AutoPlayer::Track() {
   startSpent_ = Flow("subtracted", "Sun");
   startEarned_ = Flow("added", "Sun");
   startCoins_ = Flow("added", "Coin");
+  startShipped_ = missionsShipped_;
+  startMissionCoins_ = missionCoins_;
   merges_ = 0;
   tried_.clear();
 }
@@ -167,6 +181,8 @@ void AutoPlayer::FinishLevel(bool won) {
   r.sunsSpent = Flow("subtracted", "Sun") - startSpent_;
   r.sunsEarned = Flow("added", "Sun") - startEarned_;
   r.coinsEarned = Flow("added", "Coin") - startCoins_;
+  r.missionsShipped = missionsShipped_ - startShipped_;
+  r.missionCoins = missionCoins_ - startMissionCoins_;
   r.won = won;
   finished_.push_back(r);
   level_.reset();
@@ -313,6 +329,7 @@ bool AutoPlayer::HandlePopup() {
   const Json& popups = state_["popups"];
   if (popups.empty()) return false;
   const std::string address = popups.back().get<std::string>();
+  if (address == "MissionPopup") return HandleMissionPopup();
   const std::string prefix = address + "(Clone)/";
   // Take what a popup offers; a skin token's popup is closed (the farm can wait).
   std::vector<std::string> wanted = {"CollectButton", "CloseButton"};
@@ -334,6 +351,30 @@ bool AutoPlayer::HandlePopup() {
     }
   }
   Wait(0.5);  // still opening
+  return true;
+}
+
+// ---- Missions --------------------------------------------------------------------------
+
+bool AutoPlayer::ShipMissions() {
+  // Not while a tutorial leads: its steps want taps the popup would cover.
+  if (FirstFinishedMission(state_) < 0 || !state_["tutorial"]["tutorialId"].is_null()) return false;
+  if (!Ok("missions open").value("ok", false)) return false;
+  Wait(0.5);
+  return true;
+}
+
+bool AutoPlayer::HandleMissionPopup() {
+  int i = FirstFinishedMission(state_);
+  if (i >= 0 && ClickElement(std::string(kMissionWindow) + "MissionsGridLayout/MissionTile" + std::to_string(i) + "/Card") &&
+      ClickElement(std::string(kMissionWindow) + "RewardParent/ShipButton")) {
+    ++missionsShipped_;
+    missionCoins_ += state_["missions"]["board"][i]["reward"].value("amount", 0);
+    Wait(1.0);  // the coins fly
+  }
+  // The tiles are not rebuilt after a shipment: the popup opens afresh for the next one.
+  if (!ClickElement(std::string(kMissionWindow) + "CloseButton")) Wait(0.5);
+  Wait(0.5);
   return true;
 }
 
@@ -517,6 +558,7 @@ void AutoPlayer::Act() {
   if (ReadStory()) return;
   if (FollowTutorial()) return;
   if (HandlePopup()) return;
+  if (ShipMissions()) return;
   if (state_["gameState"] == "Farm") {
     if (!ClickElement("FieldOpenButton")) Wait(0.5);
     else Wait(2.0);
@@ -626,6 +668,8 @@ int RunAutoplay(const AutoplayOptions& options, std::ostream& out) {
       summary["won"] = won;
       summary["seconds"] = std::round(seconds * 10) / 10;
       summary["tutorialsFinished"] = bot.LastState()["tutorial"].value("finished", false);
+      summary["missionsShipped"] = bot.MissionsShipped();
+      summary["coinsFromMissions"] = bot.MissionCoins();
       out << summary.dump() << "\n";
       code = won == options.levels ? 0 : 1;
     }

@@ -4,7 +4,8 @@
 // lies on the field, opens boxes and unlocked chests, sends idle workers next to what they can
 // harvest (chests and addon unlocks first, then the goal), buys a box when it can pay and has
 // room, switches on and upgrades addons, merges workers when it runs out of room or work, and
-// goes back to the field when a tutorial leads it to the farm.
+// goes back to the field when a tutorial leads it to the farm. A finished mission on the board
+// is shipped from the missions popup as soon as the bot sees it.
 //
 // `tillwright-farm --headless --autoplay N [--report FILE]` plays a new game (or the save in
 // --data-dir) through N levels and writes one JSON line per level.
@@ -29,6 +30,8 @@ struct AutoplayLevel {
   int boxes = 0;       // bought with suns
   int merges = 0;
   long long sunsSpent = 0, sunsEarned = 0, coinsEarned = 0;
+  int missionsShipped = 0;     // from the mission board, while the level ran
+  long long missionCoins = 0;  // their rewards (part of coinsEarned)
   bool won = false;
 };
 nlohmann::ordered_json ToJson(const AutoplayLevel& level);
@@ -55,6 +58,9 @@ class AutoPlayer {
   const Json& LastState() const { return state_; }
   // Levels finished since the bot started, in order.
   const std::vector<AutoplayLevel>& Finished() const { return finished_; }
+  // Missions shipped since the bot started, and the coins they paid.
+  int MissionsShipped() const { return missionsShipped_; }
+  long long MissionCoins() const { return missionCoins_; }
 
  private:
   using Cell = std::pair<int, int>;
@@ -78,6 +84,8 @@ class AutoPlayer {
   bool ReadStory();
   bool FollowTutorial();
   bool HandlePopup();
+  bool ShipMissions();
+  bool HandleMissionPopup();
   bool TapLoose();
   bool RunAddons();
   bool BuyBox();
@@ -114,7 +122,12 @@ class AutoPlayer {
   int levelStartBox_ = 0;
   long long startSpent_ = 0, startEarned_ = 0, startCoins_ = 0;
   int merges_ = 0;
+  int startShipped_ = 0;
+  long long startMissionCoins_ = 0;
   std::vector<AutoplayLevel> finished_;
+
+  int missionsShipped_ = 0;
+  long long missionCoins_ = 0;
 };
 
 struct AutoplayOptions {

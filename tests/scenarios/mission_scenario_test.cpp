@@ -64,3 +64,30 @@ TEST_F(MissionScenario, ShippingFromThePopupPaysAndTheBoardComesBackAfterARestar
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MissionScenario, TheAutoplayBotShipsAFinishedMissionAndCountsItsCoins) {
+  std::ofstream(DataFile("saveData.game")) << R"({
+    "TutorialSaveData": {"AllTutorialFinished": true, "CurrentTutorialTemplateId": -1, "CurrentTutorialStepId": -1},
+    "BankSaveData": {"BankSaveDatas": [{"CurrencyType": 0, "Amount": 50}, {"CurrencyType": 9, "Amount": 4}]},
+    "MissionSaveData": {"MissionSaveDatas": [
+      {"MissionItemSaveDatas": [{"TargetCurrency": 8, "TargetAmount": 2}], "Reward_Type": 0, "Reward_Amount": 20, "MissionState": 0},
+      {"MissionItemSaveDatas": [{"TargetCurrency": 9, "TargetAmount": 3}], "Reward_Type": 0, "Reward_Amount": 15, "MissionState": 1}],
+     "LastAddedMissionFromArchive": 2}})";
+  Start();
+  Ok("until-ready");
+  auto bot = Bot();
+  ASSERT_TRUE(bot.PlayUntil(
+      [](const json& s) {
+        return s["popups"].empty() && s["missions"]["board"].size() == 3 && s["missions"]["board"][0]["state"] == "InProgress";
+      },
+      40));
+  EXPECT_EQ(bot.MissionsShipped(), 1);
+  EXPECT_EQ(bot.MissionCoins(), 15);
+  json s = State();
+  EXPECT_EQ(s["bank"]["Peach"], 1);
+  EXPECT_GE(s["bank"]["Coin"], 65);
+}
+
+}  // namespace
