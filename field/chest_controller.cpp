@@ -162,7 +162,9 @@ void ChestController::CreatePanel() {
   auto data = std::make_shared<ChestPanelData>();
   data->Chest = this;
   data->Canvas = FieldCanvas::Instance();
-  data->Target = PanelPosition ? PanelPosition.Get() : gameObject();
+  // On the ground point of its own cell: the panel lays its pieces out inside that cell, where
+  // they cannot cover a neighbour (the anchor above the model projects onto the cell behind).
+  data->Target = gameObject();
   data->PanelType = Tillwright::Manager::Panel::PanelType::Field;
   _panel = CreateFieldPanel(kChestPanel, data, kFieldObjectPanelLayer);
 }

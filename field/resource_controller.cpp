@@ -58,7 +58,9 @@ void ResourceController::CreatePanel() {
   auto data = std::make_shared<ResourcePanelData>();
   data->ResourceController = this;
   data->Canvas = FieldCanvas::Instance();
-  data->Target = PanelPosition ? PanelPosition.Get() : gameObject();
+  // On the ground point of its own cell: the panel lays its pieces out inside that cell, where
+  // they cannot cover a neighbour (the anchor above the model projects onto the cell behind).
+  data->Target = gameObject();
   data->PanelType = Tillwright::Manager::Panel::PanelType::Field;
   _panel = CreateFieldPanel(kResourcePanel, data, kFieldObjectPanelLayer);
 }

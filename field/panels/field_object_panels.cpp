@@ -1,6 +1,13 @@
 #include "field/panels/field_object_panels.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "engine/camera.h"
+#include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "field/cell_controller.h"
+#include "field/grid_controller.h"
 #include "field/chest_controller.h"
 #include "field/field_canvas.h"
 #include "field/panels/count_down_circle_controller.h"
@@ -9,6 +16,43 @@
 #include "field/worker_controller.h"
 
 namespace Field {
+
+void FitPanelToCell(Tillwright::Manager::Panel::BasePanel& panel, const engine::Camera& camera, engine::Vec2 size) {
+  engine::GameObject* target = panel.PanelData() ? panel.PanelData()->Target.Get() : nullptr;
+  engine::RectTransform* rect = panel.gameObject()->GetComponent<engine::RectTransform>();
+  if (!target || !rect) return;
+  float half = 0.5f;
+  if (GridController* grid = CurrentGrid()) {
+    CellController* a = grid->FindByPosition(0, 0);
+    CellController* b = grid->FindByPosition(1, 0);
+    if (a && b) half = std::abs(b->transform().position().x - a->transform().position().x) * 0.5f;
+  }
+  engine::Vec3 p = target->transform().position();
+  auto at = [&](float dx, float dz) {
+    engine::Vec3 v = camera.WorldToViewportPoint({p.x + dx, p.y, p.z + dz});
+    return engine::Vec2{v.x * size.x, v.y * size.y};
+  };
+  const float width = std::abs(at(half, 0).x - at(-half, 0).x);
+  const float height = std::abs(at(0, half).y - at(0, -half).y);
+  if (!(width > 0) || !(height > 0)) return;
+  const float scale = std::clamp(std::min(width / kReferenceCell.x, height / kReferenceCell.y), 0.3f, 1.25f);
+  rect->transform().SetLocalScale({scale, scale, 1});
+}
+
+void ResourcePanel::UpdatePosition(const engine::Camera& camera, engine::Vec2 size) {
+  BasePanel::UpdatePosition(camera, size);
+  FitPanelToCell(*this, camera, size);
+}
+
+void WorkerPanel::UpdatePosition(const engine::Camera& camera, engine::Vec2 size) {
+  BasePanel::UpdatePosition(camera, size);
+  FitPanelToCell(*this, camera, size);
+}
+
+void ChestPanel::UpdatePosition(const engine::Camera& camera, engine::Vec2 size) {
+  BasePanel::UpdatePosition(camera, size);
+  FitPanelToCell(*this, camera, size);
+}
 
 using Tillwright::Manager::Panel::BasePanel;
 using Tillwright::Manager::Panel::IPanelData;

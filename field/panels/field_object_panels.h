@@ -36,6 +36,7 @@ class ResourcePanel : public Tillwright::Manager::Panel::BasePanel {
 
   ResourceController* Resource() const { return _resourceController.Get(); }
   std::string Description() const override { return "ResourcePanel"; }
+  void UpdatePosition(const engine::Camera& camera, engine::Vec2 size) override;
 
  private:
   void OnNoWorker(WorkableFieldObjectController* o);
@@ -59,6 +60,7 @@ class WorkerPanel : public Tillwright::Manager::Panel::BasePanel {
 
   WorkerController* Worker() const { return _worker.Get(); }
   std::string Description() const override { return "WorkerPanel"; }
+  void UpdatePosition(const engine::Camera& camera, engine::Vec2 size) override;
 
  private:
   engine::Ref<WorkerController> _worker;
@@ -76,6 +78,7 @@ class ChestPanel : public Tillwright::Manager::Panel::BasePanel {
 
   ChestController* Chest() const { return _chest.Get(); }
   std::string Description() const override { return "ChestPanel"; }
+  void UpdatePosition(const engine::Camera& camera, engine::Vec2 size) override;
 
  private:
   bool IsMine(const FieldObjectController* o) const;
@@ -84,5 +87,11 @@ class ChestPanel : public Tillwright::Manager::Panel::BasePanel {
   engine::Ref<FieldCanvas> _canvas;
   engine::SubscriptionBag subscriptions_;
 };
+
+// Scales a field panel to the size its cell has on screen now (cells shrink on bigger grids and
+// towards the back), so its pieces keep inside the cell; the templates are laid out for a cell
+// of kReferenceCell pixels.
+inline constexpr engine::Vec2 kReferenceCell{165, 120};
+void FitPanelToCell(Tillwright::Manager::Panel::BasePanel& panel, const engine::Camera& camera, engine::Vec2 size);
 
 }  // namespace Field

@@ -53,9 +53,18 @@ engine::Image* RadialFill(Scene& scene, GameObject* parent, const std::string& n
   return fill;
 }
 
+// The field's panels stand on the ground point of their own cell and keep inside it: a cell
+// spans about 165 x 120 reference pixels on screen (less in the far rows), so pieces stay within
+// 80 pixels sideways and 55 up or down of the anchor.
+constexpr float kBadge = 54;           // a level badge, small: it marks, it does not cover
+constexpr float kRing = 100;           // a count-down ring, over the object while it counts
+constexpr Vec2 kResourceBadgeAt{-52, -60};  // bottom left of the cell (the badge's bottom centre)
+constexpr Vec2 kWorkerBadgeAt{52, -60};     // bottom right, clear of what it works on
+
 // The progress ring with the seconds left in its middle; hidden until workers come.
 CountDownCircleController* CountDown(Scene& scene, GameObject* parent, float diameter) {
-  GameObject* holder = UI::MakeRect(scene, parent, "CircleCountDown", Place::Bottom({0, 0}, {diameter, diameter}));
+  GameObject* holder =
+      UI::MakeRect(scene, parent, "CircleCountDown", Place::Bottom({0, -diameter * 0.42f}, {diameter, diameter}));
   auto* circle = holder->AddComponent<CountDownCircleController>();
   GameObject* folder = UI::MakeRect(scene, holder, "Folder", Place::Fill(0));
   Shape(scene, folder, "Track", Place::Fill(0), Style::WithAlpha(Style::Soil(), 0.92f));
@@ -80,24 +89,25 @@ engine::Text* LevelBadge(Scene& scene, GameObject* parent, const Place& place, e
 }
 
 GameObject* BuildResourcePanel(Scene& scene, GameObject* parent) {
-  GameObject* root = PanelRoot(scene, parent, kResourcePanel, {124, 124});
+  GameObject* root = PanelRoot(scene, parent, kResourcePanel, {kRing, kRing});
   auto* panel = root->AddComponent<ResourcePanel>();
-  panel->levelText = LevelBadge(scene, root, Place::Bottom({0, 12}, {92, 92}), Style::WithAlpha(Style::WoodDark(), 0.9f));
-  panel->circleCountDown = CountDown(scene, root, 124);
+  panel->levelText = LevelBadge(scene, root, Place::Bottom(kResourceBadgeAt, {kBadge, kBadge}),
+                                Style::WithAlpha(Style::WoodDark(), 0.9f));
+  panel->circleCountDown = CountDown(scene, root, kRing);
   return root;
 }
 
 GameObject* BuildWorkerPanel(Scene& scene, GameObject* parent) {
-  GameObject* root = PanelRoot(scene, parent, kWorkerPanel, {72, 72});
+  GameObject* root = PanelRoot(scene, parent, kWorkerPanel, {kBadge, kBadge});
   auto* panel = root->AddComponent<WorkerPanel>();
-  panel->levelText = LevelBadge(scene, root, Place::Fill(0), Style::Leaf());
+  panel->levelText = LevelBadge(scene, root, Place::Bottom(kWorkerBadgeAt, {kBadge, kBadge}), Style::Leaf());
   return root;
 }
 
 GameObject* BuildChestPanel(Scene& scene, GameObject* parent) {
-  GameObject* root = PanelRoot(scene, parent, kChestPanel, {124, 124});
+  GameObject* root = PanelRoot(scene, parent, kChestPanel, {kRing, kRing});
   auto* panel = root->AddComponent<ChestPanel>();
-  panel->circleCountDown = CountDown(scene, root, 124);
+  panel->circleCountDown = CountDown(scene, root, kRing);
   return root;
 }
 

@@ -1,0 +1,131 @@
+// The field can be read: on every shipped level, at its start and while it is played, each
+// world panel (level badges, count-down rings) stays inside the screen area of its own object's
+// cell and no two panels cover each other. The addon's panel is its control and is left out.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "engine/camera.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/graphic.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
+#include "field/cell_controller.h"
+#include "field/field_manager.h"
+#include "field/field_object_controller.h"
+#include "field/grid_controller.h"
+#include "field/panels/addon_panel.h"
+#include "tests/support/scenario.h"
+#include "ui/input_manager.h"
+#include "ui/panel_manager.h"
+
+using nlohmann::json;
+using tw_test::Scenario;
+
+namespace {
+
+struct Box {
+  float x0, y0, x1, y1;
+  bool Inside(const Box& o, float slack) const {
+    return x0 >= o.x0 - slack && y0 >= o.y0 - slack && x1 <= o.x1 + slack && y1 <= o.y1 + slack;
+  }
+  bool Overlaps(const Box& o) const { return x0 < o.x1 - 1 && o.x0 < x1 - 1 && y0 < o.y1 - 1 && o.y0 < y1 - 1; }
+  std::string Text() const {
+    return "[" + std::to_string(int(x0)) + "," + std::to_string(int(y0)) + " - " + std::to_string(int(x1)) + "," +
+           std::to_string(int(y1)) + "]";
+  }
+};
+
+class FieldLayout : public Scenario {
+ protected:
+  void StartOnLevel(int level) {
+    json save;
+    save["TutorialSaveData"] = {{"AllTutorialFinished", true}, {"CurrentTutorialTemplateId", -1}, {"CurrentTutorialStepId", -1}};
+    save["FieldSaveData"] = {{"LevelSaveData", {{"LevelID", level}, {"CurrentBoxID", 0}, {"Fresh", true}}}};
+    std::ofstream(DataFile("saveData.game")) << save.dump();
+    Start();
+    Ok("until-ready");
+    Ok("seconds 0.5");
+  }
+
+  // The screen area of a cell: its square on the ground, projected.
+  static Box CellBox(const engine::Camera& camera, Field::CellController* cell) {
+    auto* grid = Field::CurrentGrid();
+    Field::CellController* next = grid ? grid->FindByPosition(cell->X + 1, cell->Y) : nullptr;
+    if (!next && grid) next = grid->FindByPosition(cell->X - 1, cell->Y);
+    engine::Vec3 c = cell->transform().position();
+    float h = next ? std::abs(next->transform().position().x - c.x) * 0.5f : 0.5f;
+    Box b{1e9f, 1e9f, -1e9f, -1e9f};
+    for (float dx : {-h, h})
+      for (float dz : {-h, h}) {
+        engine::Vec3 s = camera.ProjectToScreen({c.x + dx, c.y, c.z + dz});
+        b.x0 = std::min(b.x0, s.x), b.y0 = std::min(b.y0, s.y), b.x1 = std::max(b.x1, s.x), b.y1 = std::max(b.y1, s.y);
+      }
+    return b;
+  }
+
+  // Every shown piece of every field panel against its own cell and the other panels.
+  void CheckPanels(const std::string& moment) {
+    SCOPED_TRACE(moment);
+    auto* input = Tillwright::Manager::InputManager::Instance();
+    engine::Camera* camera = input ? input->ActiveCamera() : nullptr;
+    auto* panels = Tillwright::Manager::Panel::PanelManager::Instance();
+    ASSERT_TRUE(camera && panels);
+    struct Shown {
+      std::string owner;
+      Box box;
+    };
+    std::vector<Shown> shown;
+    for (auto* panel : panels->ActivePanels()) {
+      auto* component = dynamic_cast<engine::Component*>(panel);
+      if (!component || dynamic_cast<Field::AddonPanel*>(panel) || !component->gameObject()->activeInHierarchy()) continue;
+      if (engine::CanvasGroup::EffectiveAlpha(component->gameObject()) < 0.05f) continue;
+      engine::GameObject* target = panel->PanelData() ? panel->PanelData()->Target.Get() : nullptr;
+      auto* object = target ? target->GetComponentInParent<Field::FieldObjectController>() : nullptr;
+      Field::CellController* cell = object ? object->GetCurrentCell() : nullptr;
+      if (!cell) continue;
+      const Box own = CellBox(*camera, cell);
+      Box all{1e9f, 1e9f, -1e9f, -1e9f};
+      bool any = false;
+      for (auto* g : component->gameObject()->GetComponentsInChildren<engine::Graphic>(false)) {
+        if (g->color.a < 0.05f) continue;
+        if (auto* t = dynamic_cast<engine::Text*>(g); t && t->text.empty()) continue;
+        engine::Rect r = g->rectTransform()->GetScreenRect();
+        Box b{r.x, r.y, r.x + r.width, r.y + r.height};
+        all = {std::min(all.x0, b.x0), std::min(all.y0, b.y0), std::max(all.x1, b.x1), std::max(all.y1, b.y1)};
+        any = true;
+      }
+      if (!any) continue;
+      const std::string name = object->gameObject()->name() + " (" + std::to_string(cell->X) + ", " + std::to_string(cell->Y) + ")";
+      EXPECT_TRUE(all.Inside(own, 4)) << name << " shows " << all.Text() << " outside its cell " << own.Text();
+      shown.push_back({name, all});
+    }
+    for (size_t i = 0; i < shown.size(); ++i)
+      for (size_t j = i + 1; j < shown.size(); ++j)
+        EXPECT_FALSE(shown[i].box.Overlaps(shown[j].box))
+            << shown[i].owner << " " << shown[i].box.Text() << " covers " << shown[j].owner << " " << shown[j].box.Text();
+  }
+};
+
+TEST_F(FieldLayout, PanelsStayOnTheirOwnCellOnEveryLevelAtItsStartAndInPlay) {
+  Start();
+  Ok("until-ready");
+  const int levels = Tillwright::Manager::Games::FieldManager::Instance()->LevelCount();
+  ASSERT_GT(levels, 0);
+  for (int level = 0; level < levels; ++level) {
+    SCOPED_TRACE("level " + std::to_string(level));
+    driver.reset();
+    dataDir = tw_test::FreshDataDir("layout_" + std::to_string(level));
+    ASSERT_NO_FATAL_FAILURE(StartOnLevel(level));
+    CheckPanels("at the start");
+    // Busy: the bot buys, opens, places and harvests for a while.
+    auto bot = Bot();
+    bot.PlayUntil([](const json&) { return false; }, 50);
+    CheckPanels("in play");
+  }
+}
+
+}  // namespace
