@@ -133,7 +133,9 @@ void AdGeneratorButton::OnReward(const std::string& placement,
 UI::HudComponentBuilder AdGeneratorButtonBuilder() {
   return [](engine::Scene& scene, engine::GameObject* hud) -> engine::Component* {
     namespace Style = UI::Style;
-    engine::Button* b = UI::MakeButton(scene, hud, "AdGeneratorButton", UI::Place::Bottom({240, 300}, {150, 150}),
+    // Above the booster button in the right column, as the bucket stands above the farm button:
+    // clear of the generator's circle and of the corner captions.
+    engine::Button* b = UI::MakeButton(scene, hud, "AdGeneratorButton", UI::Place::BottomRight({60, 340}, {160, 160}),
                                        Style::SunOrange(), Style::kCircle);
     UI::AddButtonIcon(b, "icon_video", 84, {0, 10});
     engine::Image* pill = UI::MakeImage(scene, b->gameObject(), "Caption", UI::Place::Bottom({0, -30}, {230, 56}),

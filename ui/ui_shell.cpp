@@ -156,7 +156,7 @@ UICanvasController* BuildHud(Scene& scene, engine::Canvas* canvas, const UiShell
     controller->BucketPanel = Widget(bucket);
   }
 
-  // The box generator at the bottom centre, its video button at its shoulder.
+  // The box generator at the bottom centre, its video button in the right column.
   if (settings.generatorButton) {
     controller->GeneratorButton = settings.generatorButton(scene, hud);
   } else {
@@ -172,7 +172,7 @@ UICanvasController* BuildHud(Scene& scene, engine::Canvas* canvas, const UiShell
   if (settings.adGeneratorButton) {
     controller->AdGeneratorButton = settings.adGeneratorButton(scene, hud);
   } else {
-    engine::Button* adGenerator = MakeButton(scene, hud, "AdGeneratorButton", Place::Bottom({240, 300}, {150, 150}),
+    engine::Button* adGenerator = MakeButton(scene, hud, "AdGeneratorButton", Place::BottomRight({60, 340}, {160, 160}),
                                              Style::SunOrange(), Style::kCircle);
     AddButtonIcon(adGenerator, "icon_video", 84);
     controller->AdGeneratorButton = adGenerator;
