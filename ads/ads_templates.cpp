@@ -65,7 +65,11 @@ GameObject* BuildBoosterPopup(Scene& scene, GameObject* parent, const BoosterLoo
       UI::MakeButton(scene, f.window, "AdReady", Place::Bottom({0, 230}, {620, 150}), Style::SunOrange(), Style::kButton);
   UI::AddButtonIcon(watch, "icon_video", 80, {-220, 0});
   engine::Text* watchLabel = UI::AddButtonLocalizedLabel(watch, "button_popup_watch_video", Style::kFontLarge);
-  watchLabel->rectTransform()->SetAnchoredPosition({50, 0});
+  // The caption keeps to the right of the icon, so a long one ("Video ansehen") shrinks
+  // to fit there instead of running into it.
+  watchLabel->rectTransform()->SetSizeDelta({-24 - 180, -24});
+  watchLabel->rectTransform()->SetAnchoredPosition({70, 0});
+  watchLabel->wrapping = false;
   watch->Bind([popup] { popup->WatchAdClick(); });
 
   GameObject* notReady = StateText(scene, f.window, "AdNotReady", "label_ad_not_ready", Style::Ink());
