@@ -18,16 +18,16 @@ void StatisticsToJson(Json& j, const StatisticTable& table) {
 StatisticTable StatisticsFromJson(const Json& j) {
   StatisticTable table;
   if (!j.is_object()) return table;
+  Save::WarningSummary summary;
   for (auto it = j.begin(); it != j.end(); ++it) {
     auto name = Core::EnumFromString<StatisticName>(it.key());
     int32_t value = 0;
     if (!name) {
-      engine::Log::Warning("StatisticSaveData: unknown statistic '" + it.key() + "' dropped");
+      Save::WarnRecord("StatisticSaveData: an unknown statistic was dropped");
       continue;
     }
     if (!Save::TryRead(it.value(), value)) {
-      engine::Log::Warning("StatisticSaveData: statistic '" + it.key() +
-                           "' has the wrong type and was dropped");
+      Save::WarnRecord("StatisticSaveData: statistic '" + it.key() + "' has the wrong type and was dropped");
       continue;
     }
     table.Add(*name, value);

@@ -4,6 +4,7 @@
 
 #include "core/save_json.h"
 #include "core/save_manager.h"
+#include "core/save_text.h"
 #include "engine/log.h"
 #include "engine/scene.h"
 
@@ -12,6 +13,15 @@ namespace BankSpace {
 using Tillwright::Core::EnumToString;
 using Tillwright::Save::Json;
 using Tillwright::Save::ReadMember;
+
+namespace {
+// A balance that does not read would be lost, and the bank always writes every currency it
+// holds: damage, and the previous file is read instead.
+[[maybe_unused]] const bool kBankRules = Tillwright::Save::AddRecordRules(
+    "BankSaveData", {{"BankSaveDatas", Tillwright::Save::MemberKind::Items},
+                     {"BankSaveDatas/*/CurrencyType", Tillwright::Save::MemberKind::Whole},
+                     {"BankSaveDatas/*/Amount", Tillwright::Save::MemberKind::Whole}});
+}  // namespace
 
 void to_json(Json& j, const BankSaveData& r) {
   j = Json::object();
@@ -78,16 +88,22 @@ void BankManager::Init() {
 
 void BankManager::Load(const BankManagerSaveData& record) {
   balance_.Clear();
+  Tillwright::Save::WarningSummary summary;
   for (const auto& e : record.BankSaveDatas) {
     auto type = static_cast<CurrencyType>(e.CurrencyType);
     if (!Holdable(type)) {
-      engine::Log::Warning("Bank: saved balance of unknown currency " + std::to_string(e.CurrencyType) +
-                           " dropped");
+      Tillwright::Save::WarnRecord("Bank: a saved balance of an unknown currency was dropped");
       continue;
     }
-    if (!balance_.Add(type, e.Amount))
-      engine::Log::Warning("Bank: currency " + EnumToString(type) +
-                           " is saved twice; the first balance is kept");
+    int amount = e.Amount;
+    if (amount < 0) {
+      // No payment ever takes a balance below 0; a negative one is damage, read as nothing held.
+      Tillwright::Save::WarnRecord("Bank: currency " + EnumToString(type) + " is saved below 0; read as 0");
+      amount = 0;
+    }
+    if (!balance_.Add(type, amount))
+      Tillwright::Save::WarnRecord("Bank: currency " + EnumToString(type) +
+                                   " is saved twice; the first balance is kept");
   }
 }
 

@@ -7,6 +7,8 @@
 #include <limits>
 #include <string>
 #include <type_traits>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -19,9 +21,59 @@ namespace Tillwright::Save {
 using Json = nlohmann::ordered_json;
 
 namespace detail {
+// Warnings of the records being read, counted while a WarningSummary lives.
+struct WarningTally {
+  int open = 0;
+  std::vector<std::pair<std::string, long long>> lines;  // first-seen order
+  std::unordered_map<std::string, size_t> index;
+  long long beyond = 0;  // warnings of lines past the cap
+};
+inline WarningTally& Tally() {
+  static thread_local WarningTally tally;
+  return tally;
+}
+}  // namespace detail
+
+// A warning about a record being read. Inside a WarningSummary each distinct line is logged
+// once, with how often it came, when the outermost summary ends: a damaged list of a million
+// entries gives a line, not a million.
+inline void WarnRecord(const std::string& line) {
+  auto& t = detail::Tally();
+  if (t.open == 0) {
+    engine::Log::Warning(line);
+    return;
+  }
+  constexpr size_t kDistinctLines = 32;
+  auto it = t.index.find(line);
+  if (it != t.index.end()) ++t.lines[it->second].second;
+  else if (t.lines.size() < kDistinctLines) {
+    t.index.emplace(line, t.lines.size());
+    t.lines.emplace_back(line, 1);
+  } else {
+    ++t.beyond;
+  }
+}
+
+class WarningSummary {
+ public:
+  WarningSummary() { ++detail::Tally().open; }
+  ~WarningSummary() {
+    auto& t = detail::Tally();
+    if (--t.open > 0) return;
+    for (const auto& [line, count] : t.lines)
+      engine::Log::Warning(count == 1 ? line : line + " (" + std::to_string(count) + " times)");
+    if (t.beyond > 0) engine::Log::Warning(std::to_string(t.beyond) + " more warnings of the save records");
+    t.lines.clear();
+    t.index.clear();
+    t.beyond = 0;
+  }
+  WarningSummary(const WarningSummary&) = delete;
+  WarningSummary& operator=(const WarningSummary&) = delete;
+};
+
+namespace detail {
 inline void Warn(const char* record, const char* member, const char* what) {
-  engine::Log::Warning(std::string(record) + ": member '" + member + "' " + what +
-                       "; using the default");
+  WarnRecord(std::string(record) + ": member '" + member + "' " + what + "; using the default");
 }
 template <typename V>
 struct IsVector : std::false_type {};
@@ -103,7 +155,7 @@ bool ReadMember(const Json& j, const char* record, const char* name, V& out) {
       else ++dropped;
     }
     if (dropped)
-      engine::Log::Warning(std::string(record) + ": " + std::to_string(dropped) +
+      WarnRecord(std::string(record) + ": " + std::to_string(dropped) +
                            " element(s) of '" + name + "' cannot be read and were dropped");
     out = std::move(list);
     return dropped == 0;

@@ -1,6 +1,7 @@
 #include "core/save_manager.h"
 
 #include "core/save_json.h"
+#include "core/save_text.h"
 #include "engine/log.h"
 #include "engine/runtime.h"
 #include "engine/scene.h"
@@ -47,31 +48,14 @@ void SaveManager::LateUpdate(float) {
   Save(SaveType::Default);
 }
 
-SaveManager::ReadResult SaveManager::ReadFile(const std::string& name, std::string* reason) {
+bool SaveManager::ReadFile(const std::string& name, Json& table, std::string* reason) {
   std::string error;
   auto bytes = Files().ReadAll(name, &error);
   if (!bytes) {
     *reason = "cannot be read: " + error;
-    return ReadResult::Bad;
+    return false;
   }
-  Json parsed;
-  try {
-    parsed = Json::parse(*bytes);
-  } catch (const nlohmann::json::exception& e) {
-    *reason = std::string("is not valid JSON: ") + e.what();
-    return ReadResult::Bad;
-  }
-  if (!parsed.is_object()) {
-    *reason = "is not a JSON object";
-    return ReadResult::Bad;
-  }
-  for (auto it = parsed.begin(); it != parsed.end(); ++it)
-    if (!it.value().is_object()) {
-      *reason = "record '" + it.key() + "' is not a JSON object";
-      return ReadResult::Bad;
-    }
-  table_->data = std::move(parsed);
-  return ReadResult::Ok;
+  return ParseSaveText(*bytes, table, reason);
 }
 
 void SaveManager::MoveAside(const std::string& name, const std::string& to,
@@ -94,18 +78,28 @@ void SaveManager::Initialize() {
   const bool hadFile = files.Exists(FileName) || files.Exists(BackupFileName);
   bool loaded = false;
   std::string reason;
+  Json table, backup;
   if (files.Exists(FileName)) {
-    if (ReadFile(FileName, &reason) == ReadResult::Ok) loaded = true;
-    else MoveAside(FileName, CorruptFileName, reason);
+    loaded = ReadFile(FileName, table, &reason);
+    // The store never drops a label: a file without a record the previous one holds lost it.
+    std::string ignored;
+    if (loaded && files.Exists(BackupFileName) && ReadFile(BackupFileName, backup, &ignored))
+      for (auto it = backup.begin(); it != backup.end() && loaded; ++it)
+        if (!table.contains(it.key())) {
+          loaded = false;
+          reason = "lacks the record '" + it.key() + "' that the previous file holds";
+        }
+    if (!loaded) MoveAside(FileName, CorruptFileName, reason);
   }
   if (!loaded && files.Exists(BackupFileName)) {
-    if (ReadFile(BackupFileName, &reason) == ReadResult::Ok) {
+    if (ReadFile(BackupFileName, table, &reason)) {
       loaded = true;
       engine::Log::Warning("Loaded the previous save file " + PathOf(BackupFileName));
     } else {
       MoveAside(BackupFileName, CorruptBackupFileName, reason);
     }
   }
+  if (loaded) table_->data = std::move(table);
 
   isInitialized_ = true;
   if (loaded) {
@@ -122,7 +116,12 @@ bool SaveManager::Save(SaveType saveType) {
   if (!isInitialized_ || !savingAllowed_) return false;
   if (instance_ != this) return false;  // a replaced store never writes
   OnBeforeSave.Invoke(saveType);
-  const std::string bytes = table_->data.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  std::string bytes, refused;
+  if (!WriteSaveText(table_->data, &bytes, &refused)) {
+    // Written, it could not be read back: keep the last good file instead.
+    engine::Log::Error("The save file " + PathOf(FileName) + " was not written: " + refused);
+    return false;
+  }
   auto& files = Files();
   std::string error;
   if (files.Exists(FileName) && !files.Copy(FileName, BackupFileName, &error))

@@ -14,6 +14,8 @@
 
 namespace Tillwright::Save {
 
+class WarningSummary;  // core/save_json.h, which every caller of GetSaveData includes
+
 class SaveManager : public engine::Component {
  public:
   static constexpr const char* FileName = "saveData.game";
@@ -65,9 +67,10 @@ class SaveManager : public engine::Component {
   }
   // A new T read from the record. Callers test HasSaveData first; a missing or unreadable
   // record gives a default T and a warning.
-  template <typename T, typename J = nlohmann::ordered_json>
+  template <typename T, typename J = nlohmann::ordered_json, typename Summary = WarningSummary>
   T GetSaveData(const std::string& key) const {
     T out{};
+    Summary summary;
     const J* j = FindSaveData(key);
     if (!j) {
       WarnMissing(key);
@@ -90,8 +93,8 @@ class SaveManager : public engine::Component {
 
  private:
   struct Table;
-  enum class ReadResult { Ok, Missing, Bad };
-  ReadResult ReadFile(const std::string& name, std::string* reason);
+  // The file's table, or false with the reason it is damage.
+  bool ReadFile(const std::string& name, nlohmann::ordered_json& table, std::string* reason);
   void MoveAside(const std::string& name, const std::string& to, const std::string& reason);
   engine::Routine AutoSave();
   static void WarnMissing(const std::string& key);

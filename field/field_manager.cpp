@@ -188,8 +188,18 @@ void FieldManager::InitLevel(Field::LevelController* level, int levelID) {
   if (auto* save = SaveManager::Instance(); save && !fresh && save->HasSaveData(FieldLabel())) {
     auto record = save->GetSaveData<Records::FieldSaveData>(FieldLabel());
     if (record.LevelSaveData.LevelID == levelID && !record.LevelSaveData.Fresh) {
-      level->Init(record);
-      return;
+      // Nothing left to harvest or collect and the goal not reached: the level could never be
+      // won from here, so it starts afresh.
+      auto* bank = BankSpace::BankManager::Instance();
+      const int target = level->AuthoredGoal();
+      const int goal = bank ? bank->GetBalance(BankSpace::CurrencyType::FieldGoal).Amount : 0;
+      if (record.ResourcesSaveDatas.empty() && record.FieldResourceSaveDatas.empty() && goal < target) {
+        engine::Log::Warning("Field: the saved level " + std::to_string(levelID) +
+                             " has nothing left to win it with; it starts afresh");
+      } else {
+        level->Init(record);
+        return;
+      }
     }
   }
   if (auto* bank = BankSpace::BankManager::Instance()) bank->Set({BankSpace::CurrencyType::FieldGoal, 0}, false);

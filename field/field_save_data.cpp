@@ -1,11 +1,19 @@
 #include "field/field_save_data.h"
 
 #include "core/save_json.h"
+#include "core/save_text.h"
 
 namespace Tillwright::FieldSaveData {
 
 using Save::Json;
 using Save::ReadMember;
+
+// Without its level a field record would send the player back to the first level: damage, and
+// the previous file is read instead. The lists may be missing (a level started afresh, an older
+// build); a level left with nothing to win starts afresh (the field manager).
+[[maybe_unused]] const bool kFieldRules = Save::AddRecordRules(
+    "FieldSaveData", {{"LevelSaveData", Save::MemberKind::Object},
+                      {"LevelSaveData/LevelID", Save::MemberKind::Count}});
 
 namespace {
 // Something that is not an object is no record: a list drops it rather than keeping a record

@@ -62,22 +62,24 @@ engine::Camera* LevelController::Camera() const {
 
 // ---- starting ---------------------------------------------------------------------------------
 
+int LevelController::AuthoredGoal() const {
+  int goal = 0;
+  if (engine::GameObject* folder = FieldObjectFolder.Get())
+    for (const auto& childPtr : folder->children()) {
+      auto* r = childPtr->GetComponent<ResourceController>();
+      if (!r || !r->ResourceData || r->Level < 0 ||
+          r->Level >= static_cast<int>(r->ResourceData->FieldGoalAmounts.size()))
+        continue;
+      const auto& amount = r->ResourceData->FieldGoalAmounts[static_cast<size_t>(r->Level)];
+      if (amount.CurrencyType == CurrencyType::FieldGoal) goal += amount.Amount;
+    }
+  return goal;
+}
+
 void LevelController::Prepare() {
   // The goal counts every authored resource, harvested or not, so a restored level has the
   // goal of a fresh one.
-  if (LevelData) {
-    int goal = 0;
-    if (engine::GameObject* folder = FieldObjectFolder.Get())
-      for (const auto& childPtr : folder->children()) {
-        auto* r = childPtr->GetComponent<ResourceController>();
-        if (!r || !r->ResourceData || r->Level < 0 ||
-            r->Level >= static_cast<int>(r->ResourceData->FieldGoalAmounts.size()))
-          continue;
-        const auto& amount = r->ResourceData->FieldGoalAmounts[static_cast<size_t>(r->Level)];
-        if (amount.CurrencyType == CurrencyType::FieldGoal) goal += amount.Amount;
-      }
-    LevelData->TargetResource = {CurrencyType::FieldGoal, goal};
-  }
+  if (LevelData) LevelData->TargetResource = {CurrencyType::FieldGoal, AuthoredGoal()};
 
   engine::Scene& scene = *gameObject()->scene();
   FireworksPosition = scene.FindWithTag("FieldFireWorksPosition");

@@ -89,6 +89,9 @@ class LevelController : public engine::Component, public Tillwright::AdRewards::
   void OnDestroy() override;
   std::string Description() const override { return "LevelController"; }
 
+  // The level's goal: what every authored resource pays towards it, harvested or not.
+  int AuthoredGoal() const;
+
  private:
   void Prepare();
   void Subscribe();

@@ -32,7 +32,7 @@ TEST_F(Statistics, FirstLaunchStartsWithAnEmptyTable) {
 }
 
 TEST_F(Statistics, ASaveWithoutStatisticsStartsWithDefault) {
-  Write("saveData.game", R"({"BankSaveData":{"BankSaveDatas":[]}})");
+  Write("saveData.game", R"({"BankSaveData":{"BankSaveDatas":[{"CurrencyType":0,"Amount":1}]}})");
   int ready = 0;
   beforeRegister = [&] { subs += stats->OnStatisticsReady.Subscribe([&] { ++ready; }); };
   Boot();

@@ -118,15 +118,38 @@ TEST_F(Bank, KeepsTheSavedOrderAndCountsAMissingCurrencyAsZero) {
 }
 
 TEST_F(Bank, ADamagedRecordKeepsWhatReads) {
+  // Entries of unknown currencies and repeats are dropped; the rest is kept.
   Write("saveData.game",
-        R"({"BankSaveData":{"BankSaveDatas":[{"CurrencyType":2,"Amount":"many"},)"
-        R"({"CurrencyType":0,"Amount":5},{"Amount":7},{"CurrencyType":11,"Amount":1},)"
-        R"({"CurrencyType":0,"Amount":9},"junk"]}})");
+        R"({"BankSaveData":{"BankSaveDatas":[{"CurrencyType":2,"Amount":3},)"
+        R"({"CurrencyType":0,"Amount":5},{"CurrencyType":11,"Amount":1},{"CurrencyType":0,"Amount":9}]}})");
   Boot();
   EXPECT_EQ(bank->Balance().size(), 2u);
-  EXPECT_EQ(bank->GetBalance(CurrencyType::Sun).Amount, 0);
+  EXPECT_EQ(bank->GetBalance(CurrencyType::Sun).Amount, 3);
   EXPECT_EQ(bank->GetBalance(CurrencyType::Coin).Amount, 5);  // the first of two is kept
-  EXPECT_TRUE(Logged(engine::LogLevel::Warning, "'Amount' has the wrong type"));
+  EXPECT_TRUE(Logged(engine::LogLevel::Warning, "saved twice"));
+}
+
+TEST_F(Bank, ABalanceThatDoesNotReadIsDamage) {
+  // It would be lost: the file is set aside and the previous one read instead.
+  Write("saveData.game",
+        R"({"BankSaveData":{"BankSaveDatas":[{"CurrencyType":2,"Amount":"many"},)"
+        R"({"CurrencyType":0,"Amount":5},{"CurrencyType":1},"junk"]}})");
+  Write("saveData.game.bak", R"({"BankSaveData":{"BankSaveDatas":[{"CurrencyType":0,"Amount":4}]}})");
+  Boot();
+  EXPECT_EQ(bank->GetBalance(CurrencyType::Coin).Amount, 4);
+  EXPECT_TRUE(Exists("saveData.game.corrupt"));
+  EXPECT_TRUE(Logged(engine::LogLevel::Error, "BankSaveData.BankSaveDatas[3] is not an object"));
+}
+
+TEST_F(Bank, ABalanceBelowZeroIsReadAsZero) {
+  Write("saveData.game",
+        R"({"BankSaveData":{"BankSaveDatas":[{"CurrencyType":2,"Amount":-2147483648},)"
+        R"({"CurrencyType":0,"Amount":-1},{"CurrencyType":1,"Amount":4}]}})");
+  Boot();
+  EXPECT_EQ(bank->GetBalance(CurrencyType::Sun).Amount, 0);
+  EXPECT_EQ(bank->GetBalance(CurrencyType::Coin).Amount, 0);
+  EXPECT_EQ(bank->GetBalance(CurrencyType::Diamond).Amount, 4);
+  EXPECT_TRUE(Logged(engine::LogLevel::Warning, "below 0"));
 }
 
 TEST_F(Bank, ARecordWithoutBalancesStartsFromTheDefault) {

@@ -59,6 +59,8 @@ TEST_F(SaveStore, EveryLabelReadsBackAsWritten) {
   for (const auto& e : Tillwright::Core::EnumNameTable<SaveLabel>::entries) {
     Json record = {{"Label", e.name}, {"Number", static_cast<int>(e.value)},
                    {"List", {1, 2, 3}}, {"Nested", {{"Text", "grüße \"quoted\""}}}};
+    if (e.value == SaveLabel::FieldSaveData)  // what a field record cannot do without
+      record.update({{"LevelSaveData", {{"LevelID", 1}}}, {"ResourcesSaveDatas", Json::array()}});
     save->SetSaveDataJson(e.name, record);
   }
   rt->Quit();
@@ -98,7 +100,7 @@ TEST_P(SaveStoreBadFile, IsMovedAsideAndTheBackupLoaded) {
   EXPECT_EQ(noSave, 0);
   EXPECT_TRUE(save->IsInitialized());
   EXPECT_EQ(bank->GetBalance(BankSpace::CurrencyType::Coin).Amount, 42);
-  EXPECT_EQ(Read("saveData.game.corrupt"), GetParam().bytes);
+  EXPECT_TRUE(Read("saveData.game.corrupt") == GetParam().bytes);
   EXPECT_TRUE(Logged(engine::LogLevel::Error, Path("saveData.game")));
 }
 
@@ -112,7 +114,7 @@ TEST_P(SaveStoreBadFile, WithABadBackupStartsANewGameAndKeepsBoth) {
   save->AllowSaving();
   save->ExternalSave();
   save->ExternalSave();
-  EXPECT_EQ(Read("saveData.game.corrupt"), GetParam().bytes);
+  EXPECT_TRUE(Read("saveData.game.corrupt") == GetParam().bytes);
   EXPECT_EQ(Read("saveData.game.bak.corrupt"), "{\"BankSaveData\":");
   EXPECT_TRUE(File().contains("BankSaveData"));
 }
@@ -123,8 +125,49 @@ INSTANTIATE_TEST_SUITE_P(
                       BadFile{"empty", ""},
                       BadFile{"array", "[1,2,3]"},
                       BadFile{"record_not_object", "{\"BankSaveData\":5}"},
-                      BadFile{"invalid_utf8", "{\"BankSaveData\":{\"x\":\"\xff\xfe\"}}"}),
+                      BadFile{"invalid_utf8", "{\"BankSaveData\":{\"x\":\"\xff\xfe\"}}"},
+                      // The parser recursed into it until the stack ran out, at every start.
+                      BadFile{"nested_deep", "{\"BankSaveData\":{\"x\":" + std::string(200000, '[') +
+                                                 std::string(200000, ']') + "}}"},
+                      BadFile{"nested_in_unknown_record", "{\"Mine\":{\"x\":" + std::string(40, '[') +
+                                                              std::string(40, ']') + "}}"},
+                      BadFile{"duplicate_member",
+                              "{\"BankSaveData\":{\"BankSaveDatas\":[{\"CurrencyType\":0,\"Amount\":42,"
+                              "\"Amount\":-5}]}}"},
+                      BadFile{"number_too_large", "{\"BankSaveData\":{\"x\":1e400}}"},
+                      BadFile{"far_too_large", "{\"BankSaveData\":{\"x\":\"" + std::string(9 << 20, 'a') + "\"}}"}),
     [](const auto& info) { return std::string(info.param.what); });
+
+TEST_F(SaveStore, NeverWritesWhatItCouldNotReadBack) {
+  Boot();
+  save->AllowSaving();
+  bank->Add({BankSpace::CurrencyType::Coin, 5});
+  ASSERT_TRUE(save->Save(SaveType::Default));
+  const std::string good = Read("saveData.game");
+  Json deep = 1;
+  for (int i = 0; i < 100; ++i) deep = Json::array({deep});
+  save->SetSaveDataJson("Mine", Json{{"x", deep}});
+  EXPECT_FALSE(save->Save(SaveType::Default));
+  EXPECT_EQ(Read("saveData.game"), good);
+  EXPECT_TRUE(Logged(engine::LogLevel::Error, "nested more than"));
+}
+
+TEST_F(SaveStore, ThousandsOfBadEntriesGiveAFewWarningLines) {
+  std::string balances, statistics;
+  for (int i = 0; i < 5000; ++i) {
+    balances += R"({"CurrencyType":)" + std::to_string(100 + i) + R"(,"Amount":1},)";
+    statistics += "\"Made up " + std::to_string(i) + "\":1,";
+  }
+  Write("saveData.game", R"({"BankSaveData":{"BankSaveDatas":[)" + balances +
+                             R"({"CurrencyType":0,"Amount":9}]},"StatisticSaveData":{)" + statistics +
+                             R"("LevelUps":2}})");
+  Boot();
+  EXPECT_EQ(bank->GetBalance(BankSpace::CurrencyType::Coin).Amount, 9);
+  size_t warnings = 0;
+  for (const auto& [level, line] : logs) warnings += level == engine::LogLevel::Warning;
+  EXPECT_LE(warnings, 10u);
+  EXPECT_TRUE(Logged(engine::LogLevel::Warning, "(5000 times)"));
+}
 
 TEST_F(SaveStore, KeepsThePreviousFileAndLeavesNoTemporaryFile) {
   Write("saveData.game.tmp", "half a write");
