@@ -1,5 +1,7 @@
 #include "core/time_manager.h"
 
+#include <algorithm>
+
 #include "core/game_manager.h"
 #include "core/save_json.h"
 #include "core/save_manager.h"
@@ -72,8 +74,9 @@ void TimeManager::StartOfPlay() {
 void TimeManager::CheckTimePassed() {
   if (lastLogout_ <= lastCheck_) return;
   const engine::UtcTime now = Now();
+  // A clock set back must not pull the mark back: the time up to the latest check is paid.
+  lastCheck_ = std::max(lastCheck_, now);
   OnTimePassed.Invoke(engine::SecondsBetween(lastLogout_, now));
-  lastCheck_ = now;
 }
 
 void TimeManager::OnApplicationPause(bool paused) {
@@ -81,7 +84,12 @@ void TimeManager::OnApplicationPause(bool paused) {
 }
 
 void TimeManager::OnSave(Save::SaveType saveType) {
-  if (saveType == Save::SaveType::Quit || saveType == Save::SaveType::Pause) lastLogout_ = Now();
+  // The stamp never moves back, nor below the time already credited: a clock set back and
+  // forth again, a restart with an earlier time or a kill after an automatic save pays no
+  // stretch of time twice.
+  lastLogout_ = std::max(lastLogout_, lastCheck_);
+  if (saveType == Save::SaveType::Quit || saveType == Save::SaveType::Pause)
+    lastLogout_ = std::max(lastLogout_, Now());
   if (auto* save = Save::SaveManager::Instance())
     save->SetSaveData(SaveDataKey, TimeManagerSaveData{lastLogin_, lastLogout_});
 }
