@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <stdexcept>
+#include <string>
 
 namespace engine {
 
@@ -14,6 +16,11 @@ void VirtualClock::Advance(double seconds) {
   // A remainder a hair below a whole millisecond is rounding noise of the sum, not time: without
   // the nudge 10000 steps of 0.1 ms would come to 999 ms.
   double whole = std::floor(ms + 1e-6);
+  // Beyond ±100,000 years the clock would wrap round (the cast and the sum overflow).
+  constexpr double kLimit = 100000.0 * 366 * 86400 * 1000;
+  const double after = static_cast<double>(now_.time_since_epoch().count()) + whole;
+  if (!std::isfinite(whole) || std::fabs(whole) > kLimit || std::fabs(after) > kLimit)
+    throw std::out_of_range("the clock cannot move " + std::to_string(seconds) + " seconds from here");
   fraction_ = ms - whole;
   now_ += milliseconds(static_cast<long long>(whole));
 }

@@ -19,7 +19,7 @@ std::string Fail(const std::string& error) {
   ordered_json j;
   j["ok"] = false;
   j["error"] = error;
-  return j.dump();
+  return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 }  // namespace
 
@@ -67,7 +67,7 @@ std::string AdsCommand(const std::vector<std::string>& args) {
   j["ok"] = true;
   j["frame"] = engine::Time::frameCount;
   j["ads"] = AdsState();
-  return j.dump();
+  return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 }  // namespace Tillwright::Driver

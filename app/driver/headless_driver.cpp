@@ -11,6 +11,7 @@
 #include "app/driver/ads_commands.h"
 #include "app/driver/story_commands.h"
 #include "app/driver/bank_ledger.h"
+#include "app/driver/command_line.h"
 #include "app/driver/farm_commands.h"
 #include "app/driver/field_commands.h"
 #include "app/driver/game_session.h"
@@ -31,39 +32,10 @@ using nlohmann::ordered_json;
 namespace {
 constexpr float kFrame = 1.0f / 60.0f;
 
-std::vector<std::string> Words(const std::string& line) {
-  std::istringstream ss(line);
-  std::vector<std::string> out;
-  std::string w;
-  while (ss >> w) out.push_back(w);
-  return out;
-}
+// Whatever bytes the game's names hold, the answer is JSON.
+std::string Dump(const ordered_json& j) { return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace); }
 
-std::string Fail(const std::string& error) {
-  ordered_json j;
-  j["ok"] = false;
-  j["error"] = error;
-  return j.dump();
-}
-
-// A number argument, with a clear message for anything else.
-double Number(const std::vector<std::string>& w, size_t i, const std::string& cmd) {
-  if (i >= w.size()) throw std::invalid_argument(cmd + ": missing argument");
-  size_t used = 0;
-  double v = 0;
-  try {
-    v = std::stod(w[i], &used);
-  } catch (...) {
-    used = 0;
-  }
-  if (used != w[i].size() || !std::isfinite(v))
-    throw std::invalid_argument(cmd + ": not a number: " + w[i]);
-  return v;
-}
-
-void ExpectArgs(const std::vector<std::string>& w, size_t min, size_t max, const std::string& usage) {
-  if (w.size() - 1 < min || w.size() - 1 > max) throw std::invalid_argument("usage: " + usage);
-}
+std::string Fail(const std::string& error) { return FailAnswer(error); }
 }  // namespace
 
 struct HeadlessDriver::Impl {
@@ -134,84 +106,75 @@ void HeadlessDriver::SetFrameObserver(std::function<void(double)> observer) {
   impl_->frameObserver = std::move(observer);
 }
 
-std::string HeadlessDriver::Execute(const std::string& raw) {
-  std::string line = raw;
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  auto w = Words(line);
-  if (w.empty() || w[0][0] == '#') return "";
-  const std::string& cmd = w[0];
+std::string HeadlessDriver::Execute(const std::string& line) {
   auto& I = *impl_;
-  if (I.finished) return Fail("the game has quit");
+  CommandLine c;
   try {
-    if (cmd == "frames" || cmd == "seconds") {
-      ExpectArgs(w, 1, 1, cmd + (cmd == "frames" ? " N" : " S"));
-      double v = Number(w, 1, cmd);
-      if (v < 0 || v > 1e7) return Fail(cmd + ": out of range: " + w[1]);
-      long long n = cmd == "frames" ? static_cast<long long>(v)
-                                    : static_cast<long long>(std::ceil(v * 60.0 - 1e-9));
-      I.RunFrames(n);
-      return I.Ok().dump();
+    c = ParseCommandLine(line);
+  } catch (const std::exception& e) {
+    return I.finished ? Fail("the game has quit") : Fail(e.what());
+  }
+  if (c.name.empty()) return "";
+  if (I.finished) return Fail("the game has quit");
+  const std::string& cmd = c.name;
+  const auto& n = c.numbers;
+  try {
+    if (cmd == "frames") {
+      I.RunFrames(static_cast<long long>(n[0]));
+      return Dump(I.Ok());
+    }
+    if (cmd == "seconds") {
+      I.RunFrames(static_cast<long long>(std::ceil(n[0] * 60.0 - 1e-9)));
+      return Dump(I.Ok());
     }
     if (cmd == "until-ready") {
-      ExpectArgs(w, 0, 1, "until-ready [N]");
-      long long limit = w.size() > 1 ? static_cast<long long>(Number(w, 1, cmd)) : 1200;
+      long long limit = n.empty() ? 1200 : static_cast<long long>(n[0]);
       for (long long i = 0; i < limit; ++i) {
-        if (IsReady()) return I.Ok().dump();
+        if (IsReady()) return Dump(I.Ok());
         I.RunFrames(1);
       }
-      if (IsReady()) return I.Ok().dump();
+      if (IsReady()) return Dump(I.Ok());
       return Fail("until-ready: the game was not ready after " + std::to_string(limit) + " frames");
     }
     if (cmd == "press" || cmd == "move") {
-      ExpectArgs(w, 2, 2, cmd + " X Y");
-      engine::Vec2 p{static_cast<float>(Number(w, 1, cmd)), static_cast<float>(Number(w, 2, cmd))};
+      engine::Vec2 p{static_cast<float>(n[0]), static_cast<float>(n[1])};
       if (cmd == "press") engine::Pointer::Current().QueuePress(p);
       else engine::Pointer::Current().QueueMove(p);
-      return I.Ok().dump();
+      return Dump(I.Ok());
     }
     if (cmd == "release") {
-      ExpectArgs(w, 0, 0, "release");
       engine::Pointer::Current().QueueRelease();
-      return I.Ok().dump();
+      return Dump(I.Ok());
     }
     if (cmd == "tap") {
-      ExpectArgs(w, 2, 2, "tap X Y");
-      I.Tap({static_cast<float>(Number(w, 1, cmd)), static_cast<float>(Number(w, 2, cmd))});
-      return I.Ok().dump();
+      I.Tap({static_cast<float>(n[0]), static_cast<float>(n[1])});
+      return Dump(I.Ok());
     }
+    auto cell = [&](size_t i) { return static_cast<int>(n[i]); };
     if (cmd == "tap-cell") {
-      ExpectArgs(w, 2, 2, "tap-cell X Y");
-      TapCell(static_cast<int>(Number(w, 1, cmd)), static_cast<int>(Number(w, 2, cmd)),
-              [&](int n) { I.RunFrames(n); });
-      return I.Ok().dump();
+      TapCell(cell(0), cell(1), [&](int k) { I.RunFrames(k); });
+      return Dump(I.Ok());
     }
     if (cmd == "tap-object") {
-      ExpectArgs(w, 1, 1, "tap-object NAME");
-      TapObject(w[1], [&](int n) { I.RunFrames(n); });
-      return I.Ok().dump();
+      TapObject(c.words[0], [&](int k) { I.RunFrames(k); });
+      return Dump(I.Ok());
     }
     if (cmd == "drag-cell") {
-      ExpectArgs(w, 4, 4, "drag-cell FX FY TX TY");
-      DragCell(static_cast<int>(Number(w, 1, cmd)), static_cast<int>(Number(w, 2, cmd)),
-               static_cast<int>(Number(w, 3, cmd)), static_cast<int>(Number(w, 4, cmd)),
-               [&](int n) { I.RunFrames(n); });
-      return I.Ok().dump();
+      DragCell(cell(0), cell(1), cell(2), cell(3), [&](int k) { I.RunFrames(k); });
+      return Dump(I.Ok());
     }
     if (cmd == "click") {
-      if (w.size() < 2) throw std::invalid_argument("usage: click PATH");
-      std::string path = line.substr(line.find(w[1]));
-      while (!path.empty() && (path.back() == ' ' || path.back() == '\t')) path.pop_back();
+      const std::string& path = c.rest;
       auto all = ListUi();
       const UiElement* e = FindUi(all, path);
       if (!e) return Fail("click: no UI element at " + path);
-      auto c = e->rect.center();
-      I.Tap({c.x, c.y});
+      auto center = e->rect.center();
+      I.Tap({center.x, center.y});
       auto j = I.Ok();
       j["clicked"] = e->path;
-      return j.dump();
+      return Dump(j);
     }
     if (cmd == "ui") {
-      ExpectArgs(w, 0, 0, "ui");
       auto j = I.Ok();
       j["ui"] = ordered_json::array();
       for (auto& e : ListUi()) {
@@ -222,56 +185,64 @@ std::string HeadlessDriver::Execute(const std::string& raw) {
         el["interactable"] = e.interactable;
         j["ui"].push_back(el);
       }
-      return j.dump();
+      return Dump(j);
     }
     if (cmd == "pause" || cmd == "resume") {
-      ExpectArgs(w, 0, 0, cmd);
       I.session->Runtime().SetPaused(cmd == "pause");
-      return I.Ok().dump();
+      return Dump(I.Ok());
     }
     if (cmd == "clock") {
-      ExpectArgs(w, 1, 1, "clock S");
-      I.clock->Advance(Number(w, 1, cmd));
+      // The clock stays within the years a date can be written in.
+      using namespace std::chrono;
+      const double lowest = duration<double>(sys_days{year{1970} / January / 1}.time_since_epoch()).count();
+      const double highest = duration<double>(sys_days{year{9999} / December / 31}.time_since_epoch()).count();
+      const double at = duration<double>(I.clock->UtcNow().time_since_epoch()).count() + n[0];
+      if (at < lowest || at > highest)
+        return Fail("clock: out of range: " + c.words[0] + " would leave the years 1970 to 9999");
+      I.clock->Advance(n[0]);
       auto j = I.Ok();
       j["utc"] = engine::FormatIso8601(I.clock->UtcNow());
-      return j.dump();
+      return Dump(j);
     }
     if (cmd == "restart") {
-      ExpectArgs(w, 0, 0, "restart");
       I.session->Quit();
       I.session.reset();
       I.Boot();
-      return I.Ok().dump();
+      return Dump(I.Ok());
     }
     if (cmd == "state") {
-      ExpectArgs(w, 0, 0, "state");
       auto j = I.Ok();
       j["state"] = ordered_json::parse(StateSnapshot(*I.session, *I.clock));
       j["state"]["bankFlow"] = I.ledger.ToJson();
-      return j.dump();
+      return Dump(j);
     }
-    if (cmd == "ads") return AdsCommand(w);
-    if (cmd == "missions") return MissionsCommand(w);
-    if (cmd == "story") return StoryCommand(w);
+    auto withName = [&] {
+      std::vector<std::string> w{cmd};
+      w.insert(w.end(), c.words.begin(), c.words.end());
+      return w;
+    };
+    if (cmd == "ads") return AdsCommand(withName());
+    if (cmd == "missions") return MissionsCommand(withName());
+    if (cmd == "story") return StoryCommand(withName());
     if (cmd == "screenshot") {
-      if (w.size() < 2) throw std::invalid_argument("usage: screenshot FILE");
       auto& hook = ScreenshotHook();
       if (!hook) return Fail("screenshot not available");
       std::string error;
-      if (!hook(w[1], &error)) return Fail("screenshot: " + error);
+      if (!hook(c.words[0], &error)) return Fail("screenshot: " + error);
       auto j = I.Ok();
-      j["file"] = w[1];
-      return j.dump();
+      j["file"] = c.words[0];
+      return Dump(j);
     }
     if (cmd == "quit") {
-      ExpectArgs(w, 0, 0, "quit");
       I.session->Quit();
       I.finished = true;
-      return I.Ok().dump();
+      return Dump(I.Ok());
     }
     return Fail("unknown command: " + cmd);
   } catch (const std::exception& e) {
     return Fail(e.what());
+  } catch (...) {
+    return Fail(cmd + ": failed");
   }
 }
 

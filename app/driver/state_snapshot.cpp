@@ -68,7 +68,7 @@ std::string StateSnapshot(App::GameSession& session, const engine::Clock& clock)
   s["story"] = StoryState();
   s["loginBonus"] = LoginBonusState();
   s["missions"] = MissionsState();
-  return s.dump();
+  return s.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 bool IsPlayable(App::GameSession& session) {
