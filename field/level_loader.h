@@ -1,8 +1,6 @@
 #pragma once
-// Level templates: content/scenes/field/level_NN.json describes a level's grid, the objects
-// authored on it, the spawn cells of the box generator and the looks of its objects (format in
-// content/README.md, "Field"). BuildLevel makes the scene objects of a template; the level
-// start then initialises them.
+// Building levels from their templates (field/level_template.h): BuildLevel makes the scene
+// objects of a template; the level start then initialises them.
 #include <functional>
 #include <map>
 #include <memory>
@@ -14,6 +12,7 @@
 
 #include "engine/math.h"
 #include "field/field_enums.h"
+#include "field/level_template.h"
 
 namespace engine {
 class Camera;
@@ -28,43 +27,7 @@ class FieldObjectController;
 class GridController;
 class LevelData;
 
-using CellCoordinates = std::pair<int, int>;
-
-struct LevelCell {
-  int X = 0;
-  int Y = 0;
-  engine::Vec3 Position;  // world position of the cell's centre on the ground
-  std::string Look;       // empty: the level's "cell"/"cellAlt" look
-};
-
-struct LevelObject {
-  int Index = 0;            // place in the template's list, for messages
-  std::string Kind;         // "resource", "goldSpawn", "lineBoost", "chest", "addon", ...
-  std::string Data;         // address of the description
-  int Level = 0;
-  CellCoordinates Cell{0, 0};
-  std::string Name;         // empty: kind and cell
-  std::string Look;         // empty: the level's look for the kind
-  std::optional<FieldResourceType> ResourceType;  // resources: empty takes the description's
-  std::vector<CellCoordinates> Boosts;            // line boost: the resources that die with it
-  std::optional<CellCoordinates> UnlockResource;  // addon: the resource whose harvest unlocks it
-  std::string Json;         // the object's own JSON text, for kinds with more members
-};
-
-struct LevelTemplate {
-  std::string Source;     // file name or test label, for messages
-  int LevelID = 0;
-  std::string LevelData;  // address of the LevelData; may be empty
-  std::vector<LevelCell> Cells;
-  std::vector<LevelObject> Objects;
-  std::vector<CellCoordinates> SpawnCells;
-  std::map<std::string, std::string> Looks;  // keys as in field/field_looks.h
-};
-
-// "scenes/field/level_07.json" (below the content folder).
-std::string LevelTemplatePath(int levelID);
-// Throws engine::Error naming `source` and the member (and object) that is wrong.
-LevelTemplate ParseLevelTemplate(std::string_view jsonText, const std::string& source);
+// Reads scenes/field/level_NN.json of the content folder.
 LevelTemplate LoadLevelTemplate(int levelID);
 
 struct BuiltLevel {
