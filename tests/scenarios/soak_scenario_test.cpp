@@ -1,0 +1,76 @@
+// A long session in one process: the autoplay bot plays a new game through every shipped level,
+// then new games through the first levels again. At the end of each level the live scene
+// objects and the memory in use must be where they were at the same level the first time
+// round: nothing piles up from level to level or from game to game. (The later games are short:
+// the whole run under the sanitizers costs about one and a half games.)
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <vector>
+
+#if defined(__has_include)
+#if __has_include(<sanitizer/allocator_interface.h>) && (defined(__SANITIZE_ADDRESS__) || defined(__clang__))
+#include <sanitizer/allocator_interface.h>
+#define TW_ALLOCATED_BYTES() __sanitizer_get_current_allocated_bytes()
+#endif
+#endif
+#ifndef TW_ALLOCATED_BYTES
+#include <malloc.h>
+#define TW_ALLOCATED_BYTES() mallinfo2().uordblks
+#endif
+
+#include "engine/runtime.h"
+#include "engine/scene.h"
+#include "tests/support/scenario.h"
+
+namespace {
+
+int ShippedLevels() {
+  int count = 0;
+  for (;; ++count) {
+    char name[32];
+    std::snprintf(name, sizeof name, "level_%02d.json", count);
+    if (!std::filesystem::exists(std::filesystem::path(TW_SOURCE_CONTENT_DIR) / "scenes" / "field" / name)) break;
+  }
+  return count;
+}
+
+struct Level {
+  size_t objects = 0;
+  size_t bytes = 0;
+};
+
+class Soak : public tw_test::Scenario {};
+
+TEST_F(Soak, ObjectsAndMemoryReturnToTheirLevelGameAfterGame) {
+  const int levels = ShippedLevels();
+  ASSERT_GT(levels, 0);
+  constexpr int kGames = 3, kLaterLevels = 4;
+  std::vector<std::vector<Level>> games;
+  for (int game = 0; game < kGames; ++game) {
+    dataDir = tw_test::FreshDataDir("soak_" + std::to_string(game));
+    Start();
+    auto bot = Bot();
+    std::vector<Level> seen;
+    const int playing = game == 0 ? levels : std::min(levels, kLaterLevels);
+    auto played = bot.Play(playing, 1800, [&](const Tillwright::Driver::AutoplayLevel&) {
+      seen.push_back({engine::Runtime::Current().GetScene().ObjectCount(), TW_ALLOCATED_BYTES()});
+    });
+    ASSERT_EQ(static_cast<int>(played.size()), playing);
+    for (const auto& l : played) EXPECT_TRUE(l.won) << "level " << l.levelID;
+    Ok("quit");
+    driver.reset();
+    games.push_back(seen);
+  }
+  for (int game = 1; game < kGames; ++game)
+    for (size_t i = 0; i < games[game].size() && i < games[0].size(); ++i) {
+      SCOPED_TRACE("game " + std::to_string(game) + ", level " + std::to_string(i));
+      EXPECT_LE(games[game][i].objects, games[0][i].objects + 2);
+      // Caches filled in the first game may stay; what grows game after game is a leak.
+      EXPECT_LE(games[game][i].bytes, games[0][i].bytes + (4u << 20));
+    }
+}
+
+}  // namespace
