@@ -76,6 +76,18 @@ void detail::RunCallback(Component& c, const char* what, void (Component::*callb
 
 Component::~Component() {
   for (auto& r : routines_) RoutineScheduler::Stop(r);
+  if (owner_ && (slots_[0] >= 0 || slots_[1] >= 0 || slots_[2] >= 0)) owner_->scene()->Delist(this);
+  if (owner_ && typeBucket_) owner_->scene()->Unindex(this);
+}
+
+void Component::MarkEnabled() {
+  enabledCalled_ = true;
+  if (owner_) owner_->scene()->Enlist(this);
+}
+
+void Component::MarkDisabled() {
+  enabledCalled_ = false;
+  if (owner_) owner_->scene()->Delist(this);
 }
 
 Transform& Component::transform() const { return owner_->transform(); }
@@ -105,11 +117,11 @@ void Component::SetEnabled(bool e) {
     }
     // Awake may have changed things; enable only what is still meant to be.
     if (enabled_ && !enabledCalled_ && !destroyQueued_ && owner_->activeInHierarchy()) {
-      enabledCalled_ = true;
+      MarkEnabled();
       detail::RunCallback(*this, "OnEnable", &Component::OnEnable);
     }
   } else if (enabledCalled_) {
-    enabledCalled_ = false;
+    MarkDisabled();
     detail::RunCallback(*this, "OnDisable", &Component::OnDisable);
   }
 }
@@ -142,6 +154,18 @@ GameObject::GameObject(Scene* scene, std::string name)
 GameObject::~GameObject() {
   children_.clear();
   components_.clear();
+  if (tag_ != kUntagged) {
+    std::string old = std::move(tag_);
+    tag_ = kUntagged;
+    scene_->IndexTag(this, old);
+  }
+}
+
+void GameObject::SetTag(std::string t) {
+  if (t == tag_) return;
+  std::string old = std::move(tag_);
+  tag_ = std::move(t);
+  scene_->IndexTag(this, old);
 }
 
 bool GameObject::activeInHierarchy() const {
@@ -159,11 +183,12 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
   Component* raw = c.get();
   raw->owner_ = this;
   components_.push_back(std::move(c));
+  scene_->Index(raw);
   if (activeInHierarchy()) {
     raw->awoken_ = true;
     detail::RunCallback(*raw, "Awake", &Component::Awake);
     if (raw->enabled_ && !raw->destroyQueued_ && !raw->enabledCalled_ && activeInHierarchy()) {
-      raw->enabledCalled_ = true;
+      raw->MarkEnabled();
       detail::RunCallback(*raw, "OnEnable", &Component::OnEnable);
     }
   }
@@ -191,12 +216,12 @@ void GameObject::PropagateActive(bool nowActive) {
         detail::RunCallback(*c, "Awake", &Component::Awake);
       }
       if (c->enabled_ && !c->enabledCalled_ && !c->destroyQueued_ && activeInHierarchy()) {
-        c->enabledCalled_ = true;
+        c->MarkEnabled();
         detail::RunCallback(*c, "OnEnable", &Component::OnEnable);
       }
     } else {
       if (c->enabledCalled_) {
-        c->enabledCalled_ = false;
+        c->MarkDisabled();
         detail::RunCallback(*c, "OnDisable", &Component::OnDisable);
       }
       c->StopAllRoutines();
@@ -230,9 +255,14 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
     self = scene_->DetachRoot(this);
   }
   if (!self) return;
+  scene_->HierarchyChanged();
   parent_ = newParent;
-  if (newParent) newParent->children_.push_back(std::move(self));
-  else scene_->AdoptRoot(std::move(self));
+  if (newParent) {
+    newParent->children_.push_back(std::move(self));
+    scene_->Placed(this, false, !components_.empty() || !children_.empty());
+  } else {
+    scene_->AdoptRoot(std::move(self));
+  }
   if (worldPositionStays) {
     transform_.SetPosition(worldPos);
     transform_.SetRotation(worldRot);
@@ -276,23 +306,15 @@ void GameObject::SetAsLastSibling() {
   auto it = std::find_if(sib.begin(), sib.end(), [&](auto& p) { return p.get() == this; });
   if (it == sib.end()) return;
   std::rotate(it, it + 1, sib.end());
+  scene_->Placed(this, false, true);
 }
 
 void GameObject::SetAsFirstSibling() {
-  if (!parent_) {
-    // Roots are reached through the scene: take them all out and put them back, this one first.
-    auto self = scene_->DetachRoot(this);
-    if (!self) return;
-    std::vector<std::unique_ptr<GameObject>> others;
-    while (!scene_->roots().empty()) others.push_back(scene_->DetachRoot(scene_->roots().front().get()));
-    scene_->AdoptRoot(std::move(self));
-    for (auto& o : others) scene_->AdoptRoot(std::move(o));
-    return;
-  }
-  auto& sib = parent_->children_;
+  auto& sib = parent_ ? parent_->children_ : scene_->roots_;
   auto it = std::find_if(sib.begin(), sib.end(), [&](auto& p) { return p.get() == this; });
   if (it == sib.end()) return;
   std::rotate(sib.begin(), it, it + 1);
+  scene_->Placed(this, true, true);
 }
 
 }  // namespace engine

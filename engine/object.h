@@ -129,12 +129,14 @@ class Component : public Object {
   void SetEnabled(bool e);
   bool isActiveAndEnabled() const;
 
-  // Lifecycle, called by the scene and the frame loop.
+  // Lifecycle, called by the scene and the frame loop. The frame loop visits only components
+  // that override Update or LateUpdate: the base versions take the component off that list
+  // (so an override must not call them).
   virtual void Awake() {}
   virtual void OnEnable() {}
   virtual void Start() {}
-  virtual void Update(float dt) {}
-  virtual void LateUpdate(float dt) {}
+  virtual void Update(float dt) { skipUpdate_ = true; }
+  virtual void LateUpdate(float dt) { skipLateUpdate_ = true; }
   virtual void OnDisable() {}
   virtual void OnDestroy() {}
   virtual void OnApplicationPause(bool paused) {}
@@ -152,7 +154,16 @@ class Component : public Object {
   friend class GameObject;
   friend class Scene;
   friend class Runtime;
+  friend class ComponentList;
+  // Enabled for good (OnEnable ran): joins the frame lists; disabled or ending: leaves them.
+  void MarkEnabled();
+  void MarkDisabled();
   GameObject* owner_ = nullptr;
+  int slots_[3] = {-1, -1, -1};  // place in the scene's start, update and late-update lists
+  std::vector<Component*>* typeBucket_ = nullptr;  // the scene's index of its type
+  size_t typeSlot_ = 0;
+  bool skipUpdate_ = false;
+  bool skipLateUpdate_ = false;
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;
@@ -163,13 +174,14 @@ class Component : public Object {
 
 class GameObject : public Object {
  public:
+  static constexpr const char* kUntagged = "Untagged";
   GameObject(Scene* scene, std::string name);
   ~GameObject() override;
 
   const std::string& name() const { return name_; }
   void SetName(std::string n) { name_ = std::move(n); }
   const std::string& tag() const { return tag_; }
-  void SetTag(std::string t) { tag_ = std::move(t); }
+  void SetTag(std::string t);
   int layer() const { return layer_; }
   void SetLayer(int l) { layer_ = l; }
   // Sets the layer on this object and everything below it.
@@ -250,11 +262,12 @@ class GameObject : public Object {
 
   Scene* scene_;
   std::string name_;
-  std::string tag_ = "Untagged";
+  std::string tag_ = kUntagged;
   int layer_ = 0;
   bool activeSelf_ = true;
   bool destroyQueued_ = false;
   GameObject* parent_ = nullptr;
+  long long siblingKey_ = 0;  // grows with the place among the siblings (not the index)
   std::vector<std::unique_ptr<GameObject>> children_;
   std::vector<std::unique_ptr<Component>> components_;
   Transform transform_;

@@ -59,30 +59,40 @@ Runtime* Runtime::CurrentOrNull() { return g_current; }
 
 int Runtime::AddHook(FramePhase phase, Hook hook) {
   int id = nextHook_++;
-  hooks_.push_back({id, phase, std::move(hook)});
+  hooks_.push_back(std::make_unique<HookEntry>(HookEntry{id, phase, std::move(hook)}));
   return id;
 }
 
 void Runtime::RemoveHook(int id) {
-  std::erase_if(hooks_, [id](const HookEntry& h) { return h.id == id; });
+  for (auto& h : hooks_)
+    if (h && h->id == id) {
+      // While hooks run, only mark it: the running one keeps its captures till it returns.
+      if (runningHooks_ > 0) {
+        h->removed = true;
+        ++removedHooks_;
+      } else std::erase(hooks_, h);
+      return;
+    }
 }
 
 void Runtime::RunHooks(FramePhase phase, float dt) {
-  std::vector<int> run;
-  for (auto& h : hooks_)
-    if (h.phase == phase) run.push_back(h.id);
-  for (int id : run) {
-    // A hook removed by an earlier one in this phase is skipped: its captures may be gone.
-    auto it = std::find_if(hooks_.begin(), hooks_.end(), [id](const HookEntry& h) { return h.id == id; });
-    if (it == hooks_.end()) continue;
-    Hook fn = it->fn;  // a copy, so a hook may remove itself
+  ++runningHooks_;
+  // Hooks added while this runs belong to the next frame.
+  const size_t n = hooks_.size();
+  for (size_t i = 0; i < n; ++i) {
+    HookEntry& h = *hooks_[i];  // entries stay put: the list holds them by pointer
+    if (h.phase != phase || h.removed) continue;
     try {
-      fn(dt);
+      h.fn(dt);
     } catch (const std::exception& e) {
       ReportHandlerError("frame hook", &e);
     } catch (...) {
       ReportHandlerError("frame hook", nullptr);
     }
+  }
+  if (--runningHooks_ == 0 && removedHooks_ > 0) {
+    std::erase_if(hooks_, [](const auto& h) { return h->removed; });
+    removedHooks_ = 0;
   }
 }
 
@@ -102,6 +112,31 @@ void Runtime::CallEach(const char* what, const std::function<void(Component*)>& 
   }
 }
 
+namespace {
+// One pass over a frame list. Components that join during the pass wait for the next frame;
+// fn answers whether c stays on the list.
+template <typename Fn>
+void Visit(ComponentList& list, const char* what, Fn&& fn) {
+  list.BeginPass();
+  const size_t n = list.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = list[i];
+    if (!c) continue;
+    bool stays = true;
+    try {
+      stays = fn(c);
+    } catch (const std::exception& e) {
+      ReportHandlerError((std::string(what) + " of " + c->name()).c_str(), &e);
+    } catch (...) {
+      ReportHandlerError((std::string(what) + " of " + c->name()).c_str(), nullptr);
+    }
+    // The call may have taken it off the list already (disabled, destroyed).
+    if (!stays && list[i] == c) list.Remove(c);
+  }
+  list.EndPass();
+}
+}  // namespace
+
 void Runtime::Tick(float dt) {
   if (dt < 0) dt = 0;
   Time::frameCount += 1;
@@ -113,26 +148,32 @@ void Runtime::Tick(float dt) {
   RunHooks(FramePhase::InputSample, dt);
   assets_.Process();
 
-  CallEach("Start", [](Component* c) {
+  Visit(scene_->Starts(), "Start", [](Component* c) {
     if (!c->started_) {
       c->started_ = true;
       c->Start();
     }
+    return false;
   });
   const float gdt = Time::deltaTime;
-  CallEach("Update", [gdt](Component* c) {
-    if (c->started_) c->Update(gdt);
+  Visit(scene_->Updates(), "Update", [gdt](Component* c) {
+    if (!c->started_) return true;
+    c->Update(gdt);
+    return !c->skipUpdate_;
   });
   routines_.ResumeFrame(Time::frameCount, Time::time, Time::realtimeSinceStartup);
   RunHooks(FramePhase::AfterRoutines, gdt);
-  CallEach("LateUpdate", [gdt](Component* c) {
-    if (c->started_) c->LateUpdate(gdt);
+  Visit(scene_->LateUpdates(), "LateUpdate", [gdt](Component* c) {
+    if (!c->started_) return true;
+    c->LateUpdate(gdt);
+    return !c->skipLateUpdate_;
   });
   RunHooks(FramePhase::Draw, dt);
   routines_.ResumeEndOfFrame(Time::frameCount);
   RunHooks(FramePhase::EndOfFrame, dt);
   scene_->FlushDestroyed();
 
+  if (posted_.empty()) return;
   auto posted = std::move(posted_);
   posted_.clear();
   for (auto& fn : posted) {

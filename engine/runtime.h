@@ -77,8 +77,11 @@ class Runtime {
     int id;
     FramePhase phase;
     Hook fn;
+    bool removed = false;
   };
-  std::vector<HookEntry> hooks_;
+  std::vector<std::unique_ptr<HookEntry>> hooks_;
+  int runningHooks_ = 0;
+  int removedHooks_ = 0;
   int nextHook_ = 1;
   std::vector<std::function<void()>> posted_;
   bool paused_ = false;

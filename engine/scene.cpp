@@ -1,10 +1,168 @@
 #include "engine/scene.h"
 
+#include <algorithm>
 #include <map>
 
 #include "engine/log.h"
 
 namespace engine {
+
+// ---- frame lists -------------------------------------------------------------------------
+
+// A slot of -1 is no list, 0 and up a place in items_, -2 and down a place among the newcomers.
+void ComponentList::Add(Component* c) {
+  int& slot = c->slots_[which_];
+  if (slot != -1) return;
+  slot = -2 - static_cast<int>(pending_.size());
+  pending_.push_back(c);
+}
+
+bool ComponentList::Has(const Component* c) const { return c->slots_[which_] != -1; }
+
+void ComponentList::Remove(Component* c) {
+  int& slot = c->slots_[which_];
+  if (slot == -1) return;
+  if (slot >= 0) {
+    items_[static_cast<size_t>(slot)] = nullptr;
+    ++holes_;
+  } else {
+    pending_[static_cast<size_t>(-2 - slot)] = nullptr;
+    ++pendingHoles_;
+  }
+  slot = -1;
+  // Outside a pass, close the holes once they are half the list: amortised constant time.
+  if (passes_ == 0 && holes_ > 16 && holes_ * 2 > items_.size()) Compact(items_, false);
+  if (passes_ == 0 && pendingHoles_ > 16 && pendingHoles_ * 2 > pending_.size()) Compact(pending_, true);
+}
+
+void ComponentList::Compact(std::vector<Component*>& v, bool pending) {
+  size_t out = 0;
+  for (Component* c : v) {
+    if (!c) continue;
+    c->slots_[which_] = pending ? -2 - static_cast<int>(out) : static_cast<int>(out);
+    v[out++] = c;
+  }
+  v.resize(out);
+  (pending ? pendingHoles_ : holes_) = 0;
+}
+
+void ComponentList::Settle() {
+  if (pending_.empty()) return;
+  if (holes_ > 0) Compact(items_, false);
+  if (pendingHoles_ > 0) Compact(pending_, true);
+  auto before = Scene::ComponentPrecedes;
+  std::sort(pending_.begin(), pending_.end(), before);
+  size_t mid = items_.size();
+  items_.insert(items_.end(), pending_.begin(), pending_.end());
+  std::inplace_merge(items_.begin(), items_.begin() + static_cast<std::ptrdiff_t>(mid), items_.end(), before);
+  pending_.clear();
+  for (size_t i = 0; i < items_.size(); ++i) items_[i]->slots_[which_] = static_cast<int>(i);
+}
+
+void ComponentList::BeginPass() {
+  if (passes_++ == 0) Settle();
+}
+
+void ComponentList::EndPass() {
+  if (--passes_ == 0 && holes_ > 0) Compact(items_, false);
+}
+
+void Scene::Enlist(Component* c) {
+  if (!c->started_) starts_.Add(c);
+  if (!c->skipUpdate_) updates_.Add(c);
+  if (!c->skipLateUpdate_) lateUpdates_.Add(c);
+}
+
+void Scene::Delist(Component* c) {
+  starts_.Remove(c);
+  updates_.Remove(c);
+  lateUpdates_.Remove(c);
+}
+
+// ---- indexes -----------------------------------------------------------------------------
+
+void Scene::Index(Component* c) {
+  auto& bucket = byType_[std::type_index(typeid(*c))];
+  c->typeBucket_ = &bucket;
+  c->typeSlot_ = bucket.size();
+  bucket.push_back(c);
+  ++layoutEpoch_;
+}
+
+void Scene::Unindex(Component* c) {
+  auto& bucket = *c->typeBucket_;
+  Component* last = bucket.back();
+  bucket[c->typeSlot_] = last;
+  last->typeSlot_ = c->typeSlot_;
+  bucket.pop_back();
+  c->typeBucket_ = nullptr;
+  ++layoutEpoch_;
+}
+
+void Scene::IndexTag(GameObject* g, const std::string& oldTag) {
+  if (oldTag != GameObject::kUntagged) {
+    auto it = byTag_.find(oldTag);
+    if (it != byTag_.end()) {
+      std::erase(it->second, g);
+      if (it->second.empty()) byTag_.erase(it);
+    }
+  }
+  if (g->tag() != GameObject::kUntagged) byTag_[g->tag()].push_back(g);
+}
+
+bool Scene::Listed(const Component* c, bool includeInactive) {
+  return !c->destroyQueued_ && (includeInactive || c->gameObject()->activeInHierarchy());
+}
+
+bool Scene::Precedes(const GameObject* a, const GameObject* b) {
+  if (a == b) return false;
+  // The two paths from the roots; where they part, the earlier sibling comes first.
+  const GameObject* pa[64];
+  const GameObject* pb[64];
+  size_t na = 0, nb = 0;
+  for (const GameObject* g = a; g && na < 64; g = g->parent()) pa[na++] = g;
+  for (const GameObject* g = b; g && nb < 64; g = g->parent()) pb[nb++] = g;
+  while (na > 0 && nb > 0 && pa[na - 1] == pb[nb - 1]) --na, --nb;
+  if (na == 0) return true;   // a is an ancestor of b
+  if (nb == 0) return false;  // b is an ancestor of a
+  return pa[na - 1]->siblingKey_ < pb[nb - 1]->siblingKey_;
+}
+
+bool Scene::ComponentPrecedes(const Component* a, const Component* b) {
+  if (a->gameObject() != b->gameObject()) return Precedes(a->gameObject(), b->gameObject());
+  // On one object: in the order they were added.
+  for (const auto& c : a->gameObject()->components()) {
+    if (c.get() == a) return true;
+    if (c.get() == b) return false;
+  }
+  return false;
+}
+
+void Scene::Placed(GameObject* g, bool first, bool moved) {
+  const auto& sib = g->parent() ? g->parent()->children() : roots_;
+  // Keys only grow at the end and shrink at the front, so siblings compare by key.
+  if (sib.size() < 2) g->siblingKey_ = 0;
+  else if (first) g->siblingKey_ = sib[1]->siblingKey_ - 1;
+  else g->siblingKey_ = sib[sib.size() - 2]->siblingKey_ + 1;
+  // What moved takes a new place in the frame lists; nothing else changes order.
+  if (moved) Relist(g);
+}
+
+void Scene::Relist(GameObject* g) {
+  for (auto& c : g->components_) {
+    Component* p = c.get();
+    for (ComponentList* list : {&starts_, &updates_, &lateUpdates_}) {
+      if (!list->Has(p)) continue;
+      list->Remove(p);
+      list->Add(p);
+    }
+  }
+  for (auto& ch : g->children_) Relist(ch.get());
+}
+
+void Scene::SortByHierarchy(std::vector<Component*>& v) {
+  if (v.size() > 1) std::sort(v.begin(), v.end(), ComponentPrecedes);
+}
 
 Scene::Scene() = default;
 Scene::~Scene() { Clear(); }
@@ -13,6 +171,7 @@ GameObject* Scene::CreateObject(const std::string& name, GameObject* parent) {
   auto obj = std::make_unique<GameObject>(this, name);
   GameObject* raw = obj.get();
   roots_.push_back(std::move(obj));
+  Placed(raw, false, false);
   if (parent) raw->SetParent(parent, false);
   return raw;
 }
@@ -26,6 +185,7 @@ void Scene::Destroy(GameObject* obj) {
 void Scene::Destroy(Component* c) {
   if (!c || c->destroyQueued_) return;
   c->destroyQueued_ = true;
+  ++layoutEpoch_;  // lookups stop finding it now
   componentDestroyQueue_.emplace_back(c);
 }
 
@@ -34,7 +194,7 @@ void Scene::EndComponent(Component* c) {
   // Only what woke up gets the closing calls: OnDisable (if enabled) before OnDestroy.
   if (!c->awoken_) return;
   if (c->enabledCalled_) {
-    c->enabledCalled_ = false;
+    c->MarkDisabled();
     detail::RunCallback(*c, "OnDisable", &Component::OnDisable);
   }
   detail::RunCallback(*c, "OnDestroy", &Component::OnDestroy);
@@ -155,7 +315,15 @@ GameObject* Scene::FindWithTag(const std::string& tag) const {
 
 std::vector<GameObject*> Scene::FindAllWithTag(const std::string& tag) const {
   std::vector<GameObject*> out;
-  for (auto& r : roots_) TagRec(r.get(), tag, out);
+  if (tag == GameObject::kUntagged) {
+    for (auto& r : roots_) TagRec(r.get(), tag, out);
+    return out;
+  }
+  auto it = byTag_.find(tag);
+  if (it == byTag_.end()) return out;
+  for (GameObject* g : it->second)
+    if (g->activeInHierarchy()) out.push_back(g);
+  std::sort(out.begin(), out.end(), [](const GameObject* a, const GameObject* b) { return Precedes(a, b); });
   return out;
 }
 
@@ -181,7 +349,11 @@ std::unique_ptr<GameObject> Scene::DetachRoot(GameObject* obj) {
   return nullptr;
 }
 
-void Scene::AdoptRoot(std::unique_ptr<GameObject> obj) { roots_.push_back(std::move(obj)); }
+void Scene::AdoptRoot(std::unique_ptr<GameObject> obj) {
+  GameObject* g = obj.get();
+  roots_.push_back(std::move(obj));
+  Placed(g, false, true);
+}
 
 namespace {
 std::map<std::string, int>& LayerTable() {

@@ -5,6 +5,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/object.h"
@@ -14,11 +16,39 @@ namespace engine {
 // A template builds a fresh object tree under `parent`; Instantiate names the copy "Name(Clone)".
 using TemplateBuilder = std::function<GameObject*(Scene& scene, GameObject* parent)>;
 
+// Components with work at one point of the frame, kept in hierarchy order. Newcomers wait
+// aside and are merged in before the next pass; a leaver leaves a hole that is closed after
+// the pass, so a pass may add and remove freely.
+class ComponentList {
+ public:
+  enum Which { Start = 0, Update = 1, LateUpdate = 2 };
+  explicit ComponentList(Which which) : which_(which) {}
+  void Add(Component* c);
+  void Remove(Component* c);
+  bool Has(const Component* c) const;
+  size_t size() const { return items_.size(); }
+  Component* operator[](size_t i) const { return items_[i]; }
+  // Takes in the newcomers unless nested.
+  void BeginPass();
+  void EndPass();
+
+ private:
+  void Compact(std::vector<Component*>& v, bool pending);
+  void Settle();
+  std::vector<Component*> items_;
+  std::vector<Component*> pending_;
+  size_t holes_ = 0;
+  size_t pendingHoles_ = 0;
+  int passes_ = 0;
+  Which which_;
+};
+
 class Scene {
  public:
   Scene();
   ~Scene();
   Scene(const Scene&) = delete;
+  friend class GameObject;
   Scene& operator=(const Scene&) = delete;
 
   GameObject* CreateObject(const std::string& name, GameObject* parent = nullptr);
@@ -44,13 +74,33 @@ class Scene {
   GameObject* FindWithTag(const std::string& tag) const;
   std::vector<GameObject*> FindAllWithTag(const std::string& tag) const;
 
+  // In hierarchy order, from the index of components by type.
   template <typename T>
   std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
     std::vector<T*> out;
-    for (auto& r : roots_) {
-      auto part = r->GetComponentsInChildren<T>(includeInactive);
-      out.insert(out.end(), part.begin(), part.end());
+    size_t matches = 0;
+    for (const auto& [type, bucket] : byType_) {
+      if (bucket.empty() || !dynamic_cast<T*>(bucket.front())) continue;
+      matches += bucket.size();
     }
+    if (matches == 0) return out;
+    // Many: one walk puts them in order at once, cheaper than sorting by ancestry.
+    if (matches > kSortLimit) {
+      for (auto& r : roots_) {
+        auto part = r->GetComponentsInChildren<T>(includeInactive);
+        out.insert(out.end(), part.begin(), part.end());
+      }
+      return out;
+    }
+    std::vector<Component*> found;
+    for (const auto& [type, bucket] : byType_) {
+      if (bucket.empty() || !dynamic_cast<T*>(bucket.front())) continue;
+      for (Component* c : bucket)
+        if (Listed(c, includeInactive)) found.push_back(c);
+    }
+    SortByHierarchy(found);
+    out.reserve(found.size());
+    for (Component* c : found) out.push_back(dynamic_cast<T*>(c));
     return out;
   }
   template <typename T>
@@ -59,8 +109,14 @@ class Scene {
     return all.empty() ? nullptr : all.front();
   }
 
-  // Every enabled component of active objects, in hierarchy order (frame loop phases).
+  // Every enabled component of active objects, in hierarchy order (pause and quit).
   std::vector<Component*> ActiveComponents() const;
+  // The frame's lists: components still to start, and those that step every frame.
+  ComponentList& Starts() { return starts_; }
+  ComponentList& Updates() { return updates_; }
+  ComponentList& LateUpdates() { return lateUpdates_; }
+  // Whether a comes before b in the hierarchy (depth first, parents before children).
+  static bool Precedes(const GameObject* a, const GameObject* b);
 
   // Named layers: "Default" is 0 and "UI" is 5; others get the next free number.
   static int LayerNameToIndex(const std::string& name);
@@ -71,11 +127,34 @@ class Scene {
   std::unique_ptr<GameObject> DetachRoot(GameObject* obj);
   void AdoptRoot(std::unique_ptr<GameObject> obj);
   size_t ObjectCount() const;
+  // Moves whenever a component is added or removed or an object changes parent: caches of
+  // what lies above an object hold while it stands still.
+  long long LayoutEpoch() const { return layoutEpoch_; }
+  void HierarchyChanged() { ++layoutEpoch_; }
+  void Enlist(Component* c);
+  void Delist(Component* c);
+  void Index(Component* c);
+  void Unindex(Component* c);
+  void IndexTag(GameObject* g, const std::string& oldTag);
+  // g was put last among its siblings (first when `first`); `moved`: it was somewhere before.
+  void Placed(GameObject* g, bool first, bool moved);
+  static bool ComponentPrecedes(const Component* a, const Component* b);
 
  private:
+  static constexpr size_t kSortLimit = 64;
+  static bool Listed(const Component* c, bool includeInactive);
+  static void SortByHierarchy(std::vector<Component*>& v);
+  void Relist(GameObject* g);
   void DestroyNow(GameObject* obj);
   void CallOnDestroy(GameObject* obj);
   void EndComponent(Component* c);
+  // Declared before the objects so they outlive them: a component leaves them as it dies.
+  ComponentList starts_{ComponentList::Start};
+  ComponentList updates_{ComponentList::Update};
+  ComponentList lateUpdates_{ComponentList::LateUpdate};
+  std::unordered_map<std::type_index, std::vector<Component*>> byType_;
+  long long layoutEpoch_ = 0;
+  std::unordered_map<std::string, std::vector<GameObject*>> byTag_;
   std::vector<std::unique_ptr<GameObject>> roots_;
   std::vector<Ref<GameObject>> destroyQueue_;
   std::vector<Ref<Component>> componentDestroyQueue_;

@@ -4,6 +4,7 @@
 
 #include "engine/runtime.h"
 #include "engine/scene.h"
+#include "engine/time.h"
 #include "field/cell_controller.h"
 #include "field/field_collect_resource_controller.h"
 #include "field/field_manager.h"
@@ -53,10 +54,28 @@ CellController* GridController::FindByPosition(int X, int Y) const {
   auto it = index_.find(Key(X, Y));
   if (it != index_.end())
     if (CellController* c = it->second.Get(); c && c->X == X && c->Y == Y) return c;
-  // The index misses cells whose coordinates changed since they were collected.
-  for (const auto& ref : GridCells)
-    if (CellController* c = ref.Get(); c && c->X == X && c->Y == Y) return c;
-  return nullptr;
+  // Off the grid (workers ask beyond the edge all the time): once a frame, make sure no cell
+  // changed its coordinates since it was indexed; then a miss is a miss.
+  if (it == index_.end() && checkedFrame_ == engine::Time::frameCount) return nullptr;
+  bool moved = it != index_.end();  // indexed, but that cell has moved away
+  CellController* found = nullptr;
+  for (const auto& ref : GridCells) {
+    CellController* c = ref.Get();
+    if (!c) continue;
+    if (!found && c->X == X && c->Y == Y) found = c;
+    if (!moved) {
+      auto at = index_.find(Key(c->X, c->Y));
+      CellController* there = at == index_.end() ? nullptr : at->second.Get();
+      moved = !there || there->X != c->X || there->Y != c->Y;
+    }
+  }
+  if (moved) {
+    index_.clear();
+    for (const auto& ref : GridCells)
+      if (CellController* c = ref.Get()) index_.try_emplace(Key(c->X, c->Y), c);
+  }
+  checkedFrame_ = engine::Time::frameCount;
+  return found;
 }
 
 CellController* GridController::GetClosestCell(engine::Vec3 p) const {

@@ -56,7 +56,8 @@ class GridController : public engine::Component {
   static long long Key(int x, int y) { return (static_cast<long long>(x) << 32) ^ static_cast<unsigned int>(y); }
   engine::Ref<CellController> _lastSelectedCell;
   // First cell per coordinates, so lookups need not walk the list.
-  std::unordered_map<long long, engine::Ref<CellController>> index_;
+  mutable std::unordered_map<long long, engine::Ref<CellController>> index_;
+  mutable long long checkedFrame_ = -1;  // the frame a miss last checked the index
 };
 
 // The field manager's current grid, else the first grid of the scene; null when there is none.

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <algorithm>
 #include <exception>
+#include <map>
 #include <stdexcept>
 
 #include "core/bank_manager.h"
@@ -185,7 +186,11 @@ void LevelController::Loaded() {
 }
 
 CellController* LevelController::FindCell(int x, int y) const {
-  auto* grid = gameObject()->GetComponentInChildren<GridController>(true);
+  GridController* grid = grid_.Get();
+  if (!grid) {
+    grid = gameObject()->GetComponentInChildren<GridController>(true);
+    grid_ = grid;
+  }
   return grid ? grid->FindByPosition(x, y) : nullptr;
 }
 
@@ -193,19 +198,38 @@ CellController* LevelController::FindCell(int x, int y) const {
 
 namespace {
 
-// The authored object of type T standing on (x, y) that no record has claimed yet.
+// The authored objects of type T that no record has claimed yet, found by their cell.
 template <typename T>
-T* TakeAuthored(std::vector<T*>& unclaimed, int x, int y) {
-  for (auto it = unclaimed.begin(); it != unclaimed.end(); ++it) {
-    CellController* c = (*it)->GetCurrentCell();
-    if (c && c->X == x && c->Y == y) {
-      T* found = *it;
-      unclaimed.erase(it);
-      return found;
-    }
+class Unclaimed {
+ public:
+  explicit Unclaimed(std::vector<T*> all) : all_(std::move(all)), claimed_(all_.size(), false) {
+    for (size_t i = 0; i < all_.size(); ++i)
+      if (CellController* c = all_[i]->GetCurrentCell()) byCell_[{c->X, c->Y}].push_back(i);
   }
-  return nullptr;
-}
+  // The first unclaimed one standing on (x, y), or none.
+  T* Take(int x, int y) {
+    auto it = byCell_.find({x, y});
+    if (it == byCell_.end()) return nullptr;
+    for (size_t i : it->second)
+      if (!claimed_[i]) {
+        claimed_[i] = true;
+        return all_[i];
+      }
+    return nullptr;
+  }
+  // What is left, in the order of the level.
+  std::vector<T*> Rest() const {
+    std::vector<T*> out;
+    for (size_t i = 0; i < all_.size(); ++i)
+      if (!claimed_[i]) out.push_back(all_[i]);
+    return out;
+  }
+
+ private:
+  std::vector<T*> all_;
+  std::vector<bool> claimed_;
+  std::map<std::pair<int, int>, std::vector<size_t>> byCell_;
+};
 
 // Asks for a description and waits for it; null when it cannot be loaded or is not a T.
 template <typename T>
@@ -218,9 +242,9 @@ engine::AsyncOp<T> FetchDescription(const std::string& address, const char* labe
 }  // namespace
 
 engine::Routine LevelController::LoadResources(std::vector<Save::ResourceSaveData> records) {
-  std::vector<ResourceController*> unclaimed = GetFieldObjectsOfType<ResourceController>();
+  Unclaimed<ResourceController> unclaimed(GetFieldObjectsOfType<ResourceController>());
   for (const auto& r : records) {
-    ResourceController* resource = TakeAuthored(unclaimed, r.Position_X, r.Position_Y);
+    ResourceController* resource = unclaimed.Take(r.Position_X, r.Position_Y);
     if (!resource) {
       Warn("no resource of the level stands on " + At(r.Position_X, r.Position_Y));
       continue;
@@ -232,15 +256,15 @@ engine::Routine LevelController::LoadResources(std::vector<Save::ResourceSaveDat
     }
   }
   // The ones without a record were harvested before the save.
-  for (ResourceController* gone : unclaimed) gone->DestroyFieldObject();
+  for (ResourceController* gone : unclaimed.Rest()) gone->DestroyFieldObject();
   ++_modulesLoaded;
   co_await engine::NextFrame{};
 }
 
 engine::Routine LevelController::LoadChests(std::vector<Save::ChestSaveData> records) {
-  std::vector<ChestController*> unclaimed = GetFieldObjectsOfType<ChestController>();
+  Unclaimed<ChestController> unclaimed(GetFieldObjectsOfType<ChestController>());
   for (const auto& r : records) {
-    ChestController* chest = TakeAuthored(unclaimed, r.Position_X, r.Position_Y);
+    ChestController* chest = unclaimed.Take(r.Position_X, r.Position_Y);
     if (!chest) {
       Warn("no chest of the level stands on " + At(r.Position_X, r.Position_Y));
       continue;
@@ -252,7 +276,7 @@ engine::Routine LevelController::LoadChests(std::vector<Save::ChestSaveData> rec
     }
   }
   // The ones without a record were opened before the save.
-  for (ChestController* gone : unclaimed) gone->DestroyFieldObject();
+  for (ChestController* gone : unclaimed.Rest()) gone->DestroyFieldObject();
   ++_modulesLoaded;
   co_await engine::NextFrame{};
 }
@@ -323,10 +347,14 @@ engine::Routine LevelController::LoadDroppables(std::vector<Save::FieldDroppable
 }
 
 engine::Routine LevelController::LoadWorkers(std::vector<Save::WorkerSaveData> records) {
+  // Ask for every description at once: they arrive together, not one worker a frame.
+  std::map<std::string, engine::AsyncOp<FieldObjectData>> ops;
+  for (const auto& r : records)
+    if (!ops.count(r.Address)) ops.emplace(r.Address, FetchDescription<FieldObjectData>(r.Address, "WorkerData"));
+  for (auto& [address, op] : ops)
+    if (op.State() && !op.IsDone()) co_await op;
   for (const auto& r : records) {
-    engine::AsyncOp<FieldObjectData> op = FetchDescription<FieldObjectData>(r.Address, "WorkerData");
-    if (op.State()) co_await op;
-    auto data = std::dynamic_pointer_cast<WorkerData>(op.Result());
+    auto data = std::dynamic_pointer_cast<WorkerData>(ops[r.Address].Result());
     if (!data) {
       Warn("the worker description '" + r.Address + "' cannot be loaded");
       continue;

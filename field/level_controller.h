@@ -114,6 +114,7 @@ class LevelController : public engine::Component, public Tillwright::AdRewards::
 
   int _modulesToLoad = 0;
   int _modulesLoaded = 0;
+  mutable engine::Ref<GridController> grid_;  // the level's own grid, found once
   bool loading_ = false;
   engine::SubscriptionBag subscriptions_;
 };

@@ -1,5 +1,8 @@
 #include "ui/base_panel.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "engine/camera.h"
 #include "engine/scene.h"
 #include "engine/ui/canvas_group.h"
@@ -34,6 +37,7 @@ void BasePanel::Setup(std::shared_ptr<IPanelData> panelData) {
 }
 
 void BasePanel::UpdatePosition(const engine::Camera& camera, engine::Vec2 size) {
+  placementChanged_ = false;
   if (!isInitialized_) return;
   engine::GameObject* target = panelData_ ? panelData_->Target.Get() : nullptr;
   if (!target) {
@@ -41,15 +45,35 @@ void BasePanel::UpdatePosition(const engine::Camera& camera, engine::Vec2 size) 
     Remove();
     return;
   }
-  engine::Vec3 vp = camera.WorldToViewportPoint(target->transform().position());
-  if (auto* rect = Rect())
-    rect->SetAnchoredPosition({size.x * vp.x - size.x * 0.5f, size.y * vp.y - size.y * 0.5f});
+  // World panels stand still most frames: skip the projection and layout when neither the
+  // target nor the camera moved.
+  const engine::CameraProjection proj = camera.Projection();
+  Placement now;
+  now.camera = &camera;
+  const float view[13] = {proj.position.x,   proj.position.y,   proj.position.z,   proj.rotation.x, proj.rotation.y,
+                          proj.rotation.z,   proj.rotation.w,   proj.orthographic ? 1.f : 0.f,    proj.orthographicSize,
+                          proj.tanHalfFov,   proj.aspect,       proj.screen.x,     proj.screen.y};
+  std::copy(std::begin(view), std::end(view), now.view);
+  now.target = target->transform().position();
+  now.size = size;
+  now.local = transform().localPosition();
+  placementChanged_ = !(hasPlacement_ && now == placed_);
+  if (placementChanged_) {
+    engine::Vec3 vp = proj.WorldToViewport(now.target);
+    if (auto* rect = Rect())
+      rect->SetAnchoredPosition({size.x * vp.x - size.x * 0.5f, size.y * vp.y - size.y * 0.5f});
+    now.local = transform().localPosition();
+    placed_ = now;
+    hasPlacement_ = true;
+  }
   if (!_isVisible) {
     // A panel hidden before it was ever placed stays hidden until it is shown.
     if (!hiddenBeforeVisible_) SetAlpha(1);
     _isVisible = true;
   }
 }
+
+void BasePanel::KeepPlacement() { placed_.local = transform().localPosition(); }
 
 void BasePanel::Hide() {
   SetAlpha(0);

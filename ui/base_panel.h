@@ -42,6 +42,10 @@ class BasePanel : public engine::Component, public IPanel {
  protected:
   void SetAlpha(float alpha);
   engine::RectTransform* Rect();
+  // Whether the last UpdatePosition moved the panel; after moving it further, a derived panel
+  // keeps the result as the placement to compare with.
+  bool PlacementChanged() const { return placementChanged_; }
+  void KeepPlacement();
 
   std::shared_ptr<IPanelData> panelData_;
   bool isInitialized_ = false;
@@ -53,6 +57,18 @@ class BasePanel : public engine::Component, public IPanel {
   engine::Event<IPanel*> onPanelDisabled_;
   bool removed_ = false;
   bool hiddenBeforeVisible_ = false;
+  // What the last placement saw: nothing changed, nothing to do.
+  struct Placement {
+    const engine::Camera* camera = nullptr;
+    float view[13] = {};  // camera position, rotation, lens and screen
+    engine::Vec3 target;
+    engine::Vec2 size;
+    engine::Vec3 local;  // the panel's local position as written
+    bool operator==(const Placement&) const = default;
+  };
+  Placement placed_;
+  bool hasPlacement_ = false;
+  bool placementChanged_ = false;
 };
 
 }  // namespace Tillwright::Manager::Panel

@@ -39,6 +39,7 @@ void PanelManager::Register() {
 }
 
 void PanelManager::Deregister() {
+  for (auto& [panel, entry] : entries_) entry.listed = false;
   _panels.clear();
   _activePanels.clear();
   _inactivePanels.clear();
@@ -91,6 +92,7 @@ IPanel* PanelManager::CreatePanelOfAnyType(const std::string& prefabName,
   if (obj->activeInHierarchy()) _activePanels.push_back(panel);
   else _inactivePanels.push_back(panel);
   _panels.push_back(panel);
+  entry.listed = true;
 
   if (panelData && panelData->HideOtherPanels && !hidingPanel) {
     hidingPanel = panel;
@@ -150,8 +152,8 @@ void PanelManager::LateUpdate(float dt) {
   engine::Camera* field = _fieldCamera.Get();
   engine::Camera* farm = _farmCamera.Get();
   // A panel may remove itself while we walk: work on a snapshot and skip the departed.
-  std::vector<IPanel*> snapshot = _panels;
-  for (IPanel* panel : snapshot) {
+  snapshot_.assign(_panels.begin(), _panels.end());
+  for (IPanel* panel : snapshot_) {
     if (!IsListed(panel)) continue;
     const auto& data = panel->PanelData();
     PanelType type = data ? data->PanelType : PanelType::Field;
@@ -165,7 +167,7 @@ void PanelManager::LateUpdate(float dt) {
 
 bool PanelManager::IsListed(IPanel* panel) const {
   auto it = entries_.find(panel);
-  return it != entries_.end() && it->second.component && Contains(_panels, panel);
+  return it != entries_.end() && it->second.component && it->second.listed;
 }
 
 void PanelManager::ShowActivePanels() {
@@ -174,13 +176,13 @@ void PanelManager::ShowActivePanels() {
 }
 
 void PanelManager::OnPanelEnabled(IPanel* panel) {
-  if (!Contains(_panels, panel)) return;
+  if (auto it = entries_.find(panel); it == entries_.end() || !it->second.listed) return;
   Erase(_inactivePanels, panel);
   if (!Contains(_activePanels, panel)) _activePanels.push_back(panel);
 }
 
 void PanelManager::OnPanelDisabled(IPanel* panel) {
-  if (!Contains(_panels, panel)) return;
+  if (auto it = entries_.find(panel); it == entries_.end() || !it->second.listed) return;
   Erase(_activePanels, panel);
   if (!Contains(_inactivePanels, panel)) _inactivePanels.push_back(panel);
   if (hidingPanel == panel) {

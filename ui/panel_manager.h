@@ -88,6 +88,7 @@ class PanelManager : public engine::Component, public ManagerBase {
     engine::Ref<engine::Component> component;
     std::string address;
     engine::SubscriptionBag subscriptions;
+    bool listed = false;  // among _panels
   };
 
   static inline PanelManager* instance_ = nullptr;
@@ -96,6 +97,7 @@ class PanelManager : public engine::Component, public ManagerBase {
   std::vector<IPanel*> _activePanels;
   std::vector<IPanel*> _inactivePanels;
   std::map<IPanel*, Entry> entries_;
+  std::vector<IPanel*> snapshot_;  // LateUpdate's copy, kept to spare an allocation a frame
   std::map<int, engine::Ref<LayerData>> _layer;
   IPanel* hidingPanel = nullptr;
   GameState _gameState = GameState::Field;

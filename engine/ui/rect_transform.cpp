@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/camera.h"
+#include "engine/scene.h"
 #include "engine/ui/canvas.h"
 
 namespace engine {
@@ -17,22 +18,33 @@ RectTransform* RectTransform::Ensure(GameObject& go) {
   return go.AddComponent<RectTransform>();
 }
 
-Canvas* RectTransform::canvas() const {
-  Canvas* top = nullptr;
-  for (GameObject* g = gameObject(); g; g = g->parent())
-    if (auto* c = g->GetComponent<Canvas>()) top = c;
-  return top;
+const RectTransform::Links& RectTransform::Linked() const {
+  GameObject* go = gameObject();
+  long long epoch = go ? go->scene()->LayoutEpoch() : -1;
+  if (go && links_.epoch == epoch) return links_;
+  links_ = Links{};
+  links_.epoch = epoch;
+  if (!go) return links_;
+  GameObject* par = go->parent();
+  links_.parentRect = par ? par->GetComponent<RectTransform>() : nullptr;
+  links_.ownCanvas = go->GetComponent<Canvas>();
+  links_.canvasRoot = links_.ownCanvas && links_.ownCanvas->isRootCanvas();
+  links_.parentCanvas = par ? par->GetComponentInParent<Canvas>() : nullptr;
+  for (GameObject* g = go; g; g = g->parent()) {
+    if (auto* c = g->GetComponent<Canvas>()) links_.topCanvas = c;
+    if (auto* r = g->GetComponent<RectTransform>()) links_.chain.push_back(r);
+  }
+  return links_;
 }
 
-bool RectTransform::IsCanvasRoot() const {
-  Canvas* c = GetComponent<Canvas>();
-  return c && c->isRootCanvas();
-}
+Canvas* RectTransform::canvas() const { return Linked().topCanvas; }
+
+bool RectTransform::IsCanvasRoot() const { return Linked().canvasRoot; }
 
 void RectTransform::ParentRect(Vec2& min, Vec2& max) const {
-  GameObject* par = gameObject()->parent();
-  if (par)
-    if (auto* prt = par->GetComponent<RectTransform>()) {
+  const Links& links = Linked();
+  if (links.parentRect)
+    if (auto* prt = links.parentRect) {
       // The parent's size once: asking localMin and localMax would each walk up the chain again,
       // doubling the work at every level.
       Vec2 s = prt->size();
@@ -46,14 +58,14 @@ void RectTransform::ParentRect(Vec2& min, Vec2& max) const {
       return;
     }
   // Not below a rectangle: lay out in the canvas (or the reference screen) around the origin.
-  Canvas* c = par ? par->GetComponentInParent<Canvas>() : nullptr;
+  Canvas* c = links.parentCanvas;
   Vec2 s = c ? c->size() : ReferenceSize();
   min = s * -0.5f;
   max = s * 0.5f;
 }
 
 Vec2 RectTransform::size() const {
-  if (IsCanvasRoot()) return GetComponent<Canvas>()->size();
+  if (IsCanvasRoot()) return Linked().ownCanvas->size();
   Vec2 pmin, pmax;
   ParentRect(pmin, pmax);
   return Mul(anchorMax_ - anchorMin_, pmax - pmin) + sizeDelta_;
@@ -97,9 +109,7 @@ void RectTransform::Sync() const {
 }
 
 void RectTransform::SyncChain() const {
-  std::vector<const RectTransform*> chain;
-  for (GameObject* g = gameObject(); g; g = g->parent())
-    if (auto* r = g->GetComponent<RectTransform>()) chain.push_back(r);
+  const auto& chain = Linked().chain;
   for (auto it = chain.rbegin(); it != chain.rend(); ++it) (*it)->Sync();
 }
 

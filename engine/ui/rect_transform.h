@@ -13,6 +13,8 @@
 // The Transform's local position is kept equal to the pivot's place in the parent rectangle,
 // so moving the Transform (local or world) moves the rectangle, and anchoredPosition follows;
 // a parent that changes size carries its anchored children along.
+#include <vector>
+
 #include "engine/object.h"
 
 namespace engine {
@@ -85,6 +87,20 @@ class RectTransform : public Component {
   mutable Vec2 anchoredPosition_{};
   mutable Vec2 written_{};
   mutable bool synced_ = false;
+
+  // What layout asks of the hierarchy, found again only when it changed (the scene's layout
+  // epoch moves with every component added or removed and every object re-parented).
+  struct Links {
+    long long epoch = -1;
+    RectTransform* parentRect = nullptr;
+    Canvas* ownCanvas = nullptr;
+    Canvas* parentCanvas = nullptr;  // nearest above the parent's object, inclusive
+    Canvas* topCanvas = nullptr;
+    bool canvasRoot = false;
+    std::vector<const RectTransform*> chain;  // this one and those above, nearest first
+  };
+  const Links& Linked() const;
+  mutable Links links_;
 };
 
 }  // namespace engine

@@ -118,13 +118,14 @@ void AddonPanel::TriggerProduceEffect(int coinAmount) {
 
 void AddonPanel::UpdatePosition(const engine::Camera& camera, engine::Vec2 size) {
   BasePanel::UpdatePosition(camera, size);
-  if (!gameObject() || gameObject()->IsDestroyQueued()) return;
+  if (!gameObject() || gameObject()->IsDestroyQueued() || !PlacementChanged()) return;
   engine::RectTransform* rect = gameObject()->GetComponent<engine::RectTransform>();
   if (!rect) return;
   const float margin = 12;
   float half = std::max(0.0f, size.x * 0.5f - rect->size().x * 0.5f - margin);
   engine::Vec2 p = rect->anchoredPosition();
   rect->SetAnchoredPosition({std::clamp(p.x, -half, half), p.y});
+  KeepPlacement();
 }
 
 void AddonPanel::Update(float dt) {
