@@ -1,10 +1,13 @@
 #pragma once
 // Scene objects, components, transforms and weak references.
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <type_traits>
 #include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/math.h"
@@ -142,6 +145,10 @@ class Component : public Object {
   virtual void OnApplicationPause(bool paused) {}
   virtual void OnApplicationQuit() {}
 
+  // Whether layout caches depend on this kind of component being there (rectangles,
+  // canvases): adding or removing one moves the scene's layout epoch.
+  virtual bool ShapesLayout() const { return false; }
+
   // Routines run on this component: stopped when it is destroyed or its object deactivated.
   std::shared_ptr<RoutineState> StartRoutine(Routine routine);
   void StopRoutine(const std::shared_ptr<RoutineState>& routine);
@@ -164,6 +171,7 @@ class Component : public Object {
   size_t typeSlot_ = 0;
   bool skipUpdate_ = false;
   bool skipLateUpdate_ = false;
+  bool shapesLayout_ = false;  // ShapesLayout(), kept: the destructor can no longer ask
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;
@@ -171,6 +179,27 @@ class Component : public Object {
   bool destroyQueued_ = false;
   std::vector<std::shared_ptr<RoutineState>> routines_;
 };
+
+namespace detail {
+// dynamic_cast<T*>(c), remembered per concrete type: lookups run every frame, and a table
+// answers faster than walking the type's bases. The offset of a base is fixed per type.
+template <typename T>
+T* ComponentAs(Component* c) {
+  if constexpr (std::is_same_v<T, Component>) {
+    return c;
+  } else {
+    static thread_local std::unordered_map<const std::type_info*, std::ptrdiff_t> offsets;
+    const std::type_info* type = &typeid(*c);
+    auto it = offsets.find(type);
+    if (it == offsets.end()) {
+      T* t = dynamic_cast<T*>(c);
+      std::ptrdiff_t off = t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c) : PTRDIFF_MIN;
+      it = offsets.emplace(type, off).first;
+    }
+    return it->second == PTRDIFF_MIN ? nullptr : reinterpret_cast<T*>(reinterpret_cast<char*>(c) + it->second);
+  }
+}
+}  // namespace detail
 
 class GameObject : public Object {
  public:
@@ -217,14 +246,14 @@ class GameObject : public Object {
   template <typename T>
   T* GetComponent() const {
     for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyQueued_) return t;
+      if (auto* t = detail::ComponentAs<T>(c.get()); t && !c->destroyQueued_) return t;
     return nullptr;
   }
   template <typename T>
   std::vector<T*> GetComponents() const {
     std::vector<T*> out;
     for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyQueued_) out.push_back(t);
+      if (auto* t = detail::ComponentAs<T>(c.get()); t && !c->destroyQueued_) out.push_back(t);
     return out;
   }
   // This object and everything below it, depth first in hierarchy order.
@@ -254,9 +283,15 @@ class GameObject : public Object {
   template <typename T>
   void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
     if (!includeInactive && !activeInHierarchy()) return;
+    CollectBelow<T>(out, includeInactive);
+  }
+  // The parent was active already: only this object's own flag decides.
+  template <typename T>
+  void CollectBelow(std::vector<T*>& out, bool includeInactive) const {
     for (auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->destroyQueued_) out.push_back(t);
-    for (auto& ch : children_) ch->CollectInChildren<T>(out, includeInactive);
+      if (auto* t = detail::ComponentAs<T>(c.get()); t && !c->destroyQueued_) out.push_back(t);
+    for (auto& ch : children_)
+      if (includeInactive || ch->activeSelf_) ch->CollectBelow<T>(out, includeInactive);
   }
   void PropagateActive(bool nowActive);
 

@@ -68,12 +68,20 @@ bool InMask(const GameObject* g, int layerMask) {
   return layer >= 0 && layer < 32 && (layerMask & (1 << layer)) != 0;
 }
 
+// The colliders' registry, not a walk of the scene; ties in distance go to the collider
+// earlier in the hierarchy, as a walk would have found them.
 template <typename Fn>
 void ForEachCandidate(int layerMask, Fn&& fn) {
   Runtime* rt = Runtime::CurrentOrNull();
   if (!rt) return;
-  for (BoxCollider* c : rt->GetScene().FindObjectsOfType<BoxCollider>())
-    if (c->enabled() && InMask(c->gameObject(), layerMask)) fn(c);
+  rt->GetScene().ForEachOfType<BoxCollider>([&](BoxCollider* c) {
+    if (c->enabled() && Scene::Listed(c, false) && InMask(c->gameObject(), layerMask)) fn(c);
+  });
+}
+
+bool Nearer(const RaycastHit& a, const RaycastHit& b) {
+  if (a.distance != b.distance) return a.distance < b.distance;
+  return Scene::ComponentPrecedes(a.collider, b.collider);
 }
 }  // namespace
 
@@ -82,7 +90,7 @@ bool Physics::Raycast(const Ray& ray, float maxDistance, int layerMask, RaycastH
   bool found = false;
   ForEachCandidate(layerMask, [&](BoxCollider* c) {
     RaycastHit h;
-    if (c->Raycast(ray, maxDistance, &h) && (!found || h.distance < best.distance)) {
+    if (c->Raycast(ray, maxDistance, &h) && (!found || Nearer(h, best))) {
       best = h;
       found = true;
     }
@@ -97,8 +105,7 @@ std::vector<RaycastHit> Physics::RaycastAll(const Ray& ray, float maxDistance, i
     RaycastHit h;
     if (c->Raycast(ray, maxDistance, &h)) out.push_back(h);
   });
-  std::stable_sort(out.begin(), out.end(),
-                   [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+  std::sort(out.begin(), out.end(), Nearer);
   return out;
 }
 

@@ -86,7 +86,8 @@ void Scene::Index(Component* c) {
   c->typeBucket_ = &bucket;
   c->typeSlot_ = bucket.size();
   bucket.push_back(c);
-  ++layoutEpoch_;
+  c->shapesLayout_ = c->ShapesLayout();
+  if (c->shapesLayout_) ++layoutEpoch_;
 }
 
 void Scene::Unindex(Component* c) {
@@ -96,7 +97,7 @@ void Scene::Unindex(Component* c) {
   last->typeSlot_ = c->typeSlot_;
   bucket.pop_back();
   c->typeBucket_ = nullptr;
-  ++layoutEpoch_;
+  if (c->shapesLayout_) ++layoutEpoch_;
 }
 
 void Scene::IndexTag(GameObject* g, const std::string& oldTag) {
@@ -185,7 +186,7 @@ void Scene::Destroy(GameObject* obj) {
 void Scene::Destroy(Component* c) {
   if (!c || c->destroyQueued_) return;
   c->destroyQueued_ = true;
-  ++layoutEpoch_;  // lookups stop finding it now
+  if (c->shapesLayout_) ++layoutEpoch_;  // lookups stop finding it now
   componentDestroyQueue_.emplace_back(c);
 }
 

@@ -103,6 +103,17 @@ class Scene {
     for (Component* c : found) out.push_back(dynamic_cast<T*>(c));
     return out;
   }
+  // Every component of type T, active or not, in no particular order (the colliders'
+  // registry for raycasts). fn must not add or remove components.
+  template <typename T, typename Fn>
+  void ForEachOfType(Fn&& fn) const {
+    for (const auto& [type, bucket] : byType_) {
+      if (bucket.empty() || !dynamic_cast<T*>(bucket.front())) continue;
+      for (Component* c : bucket) fn(static_cast<T*>(detail::ComponentAs<T>(c)));
+    }
+  }
+  // Whether c counts for FindObjectsOfType: not being removed, and active unless asked.
+  static bool Listed(const Component* c, bool includeInactive);
   template <typename T>
   T* FindObjectOfType(bool includeInactive = false) const {
     auto all = FindObjectsOfType<T>(includeInactive);
@@ -142,7 +153,6 @@ class Scene {
 
  private:
   static constexpr size_t kSortLimit = 64;
-  static bool Listed(const Component* c, bool includeInactive);
   static void SortByHierarchy(std::vector<Component*>& v);
   void Relist(GameObject* g);
   void DestroyNow(GameObject* obj);

@@ -1,5 +1,6 @@
 #include "field/grid_controller.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/runtime.h"
@@ -78,20 +79,75 @@ CellController* GridController::FindByPosition(int X, int Y) const {
   return found;
 }
 
-CellController* GridController::GetClosestCell(engine::Vec3 p) const {
-  CellController* best = nullptr;
-  float bestDistance = 0;
-  for (const auto& ref : GridCells) {
-    CellController* c = ref.Get();
+void GridController::BuildPlaces() const {
+  places_.clear();
+  buckets_.clear();
+  placesFrame_ = engine::Time::frameCount;
+  placesCount_ = GridCells.size();
+  float minX = 0, maxX = 0, minZ = 0, maxZ = 0;
+  for (size_t i = 0; i < GridCells.size(); ++i) {
+    CellController* c = GridCells[i].Get();
     if (!c) continue;
     engine::Vec3 q = c->transform().position();
-    float d = std::sqrt((q.x - p.x) * (q.x - p.x) + (q.z - p.z) * (q.z - p.z));
-    if (!best || d < bestDistance) {
-      best = c;
-      bestDistance = d;
-    }
+    if (places_.empty()) minX = maxX = q.x, minZ = maxZ = q.z;
+    minX = std::min(minX, q.x), maxX = std::max(maxX, q.x);
+    minZ = std::min(minZ, q.z), maxZ = std::max(maxZ, q.z);
+    places_.push_back({q.x, q.z, c});
   }
-  return best;
+  if (places_.empty()) return;
+  // About one cell a bucket: the side of a square holding the cells' share of the area.
+  float area = std::max(maxX - minX, 1e-3f) * std::max(maxZ - minZ, 1e-3f);
+  bucketSize_ = std::max(std::sqrt(area / static_cast<float>(places_.size())), 1e-3f);
+  originX_ = minX, originZ_ = minZ;
+  columns_ = std::min(4096, static_cast<int>((maxX - minX) / bucketSize_) + 1);
+  rows_ = std::min(4096, static_cast<int>((maxZ - minZ) / bucketSize_) + 1);
+  buckets_.assign(static_cast<size_t>(columns_) * static_cast<size_t>(rows_), {});
+  for (size_t i = 0; i < places_.size(); ++i) {
+    auto [bx, bz] = BucketOf(places_[i].x, places_[i].z);
+    buckets_[static_cast<size_t>(bz) * static_cast<size_t>(columns_) + static_cast<size_t>(bx)].push_back(i);
+  }
+}
+
+std::pair<int, int> GridController::BucketOf(float x, float z) const {
+  int bx = static_cast<int>(std::floor((x - originX_) / bucketSize_));
+  int bz = static_cast<int>(std::floor((z - originZ_) / bucketSize_));
+  return {std::clamp(bx, 0, columns_ - 1), std::clamp(bz, 0, rows_ - 1)};
+}
+
+CellController* GridController::GetClosestCell(engine::Vec3 p) const {
+  // Cells stand still: their places are looked up once a frame at most, then searched ring
+  // by ring around the point's bucket instead of all of them.
+  if (placesFrame_ != engine::Time::frameCount || placesCount_ != GridCells.size()) BuildPlaces();
+  if (places_.empty()) return nullptr;
+  auto [cx, cz] = BucketOf(p.x, p.z);
+  size_t best = places_.size();
+  float bestDistance = 0;
+  const int rings = std::max(columns_, rows_);
+  for (int r = 0; r <= rings; ++r) {
+    for (int bz = cz - r; bz <= cz + r; ++bz) {
+      if (bz < 0 || bz >= rows_) continue;
+      for (int bx = cx - r; bx <= cx + r; ++bx) {
+        if (bx < 0 || bx >= columns_) continue;
+        if (std::max(std::abs(bx - cx), std::abs(bz - cz)) != r) continue;  // the ring only
+        for (size_t i : buckets_[static_cast<size_t>(bz) * static_cast<size_t>(columns_) + static_cast<size_t>(bx)]) {
+          const Place& q = places_[i];
+          float d = std::sqrt((q.x - p.x) * (q.x - p.x) + (q.z - p.z) * (q.z - p.z));
+          // Nearest; a tie goes to the earlier cell.
+          if (best == places_.size() || d < bestDistance || (d == bestDistance && i < best)) {
+            best = i;
+            bestDistance = d;
+          }
+        }
+      }
+    }
+    // Every cell beyond the next ring lies at least r bucket sides away.
+    if (best != places_.size() && bestDistance < static_cast<float>(r) * bucketSize_) break;
+  }
+  if (best == places_.size()) return nullptr;
+  if (CellController* c = places_[best].cell.Get()) return c;
+  // Gone this frame: ask again without it.
+  BuildPlaces();
+  return GetClosestCell(p);
 }
 
 bool GridController::HasFreeAdjacentCell(CellController* cell) const {

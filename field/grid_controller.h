@@ -2,6 +2,7 @@
 // The grid of a level: its cells (the direct children with a cell component), the
 // neighbourhood questions workers ask, the markers of a drag and where a dropped worker lands.
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/math.h"
@@ -58,6 +59,19 @@ class GridController : public engine::Component {
   // First cell per coordinates, so lookups need not walk the list.
   mutable std::unordered_map<long long, engine::Ref<CellController>> index_;
   mutable long long checkedFrame_ = -1;  // the frame a miss last checked the index
+  // Where the cells stand on the ground, in buckets, for GetClosestCell.
+  struct Place {
+    float x, z;
+    engine::Ref<CellController> cell;
+  };
+  void BuildPlaces() const;
+  std::pair<int, int> BucketOf(float x, float z) const;
+  mutable std::vector<Place> places_;
+  mutable std::vector<std::vector<size_t>> buckets_;
+  mutable long long placesFrame_ = -1;
+  mutable size_t placesCount_ = 0;
+  mutable float bucketSize_ = 1, originX_ = 0, originZ_ = 0;
+  mutable int columns_ = 1, rows_ = 1;
 };
 
 // The field manager's current grid, else the first grid of the scene; null when there is none.

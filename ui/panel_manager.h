@@ -3,6 +3,7 @@
 // targets every frame with the camera of their world, switched with the world, and hidden all
 // at once while one panel asks for it.
 #include <map>
+#include <unordered_map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -96,7 +97,7 @@ class PanelManager : public engine::Component, public ManagerBase {
   std::vector<IPanel*> _panels;
   std::vector<IPanel*> _activePanels;
   std::vector<IPanel*> _inactivePanels;
-  std::map<IPanel*, Entry> entries_;
+  std::unordered_map<IPanel*, Entry> entries_;
   std::vector<IPanel*> snapshot_;  // LateUpdate's copy, kept to spare an allocation a frame
   std::map<int, engine::Ref<LayerData>> _layer;
   IPanel* hidingPanel = nullptr;

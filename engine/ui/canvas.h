@@ -12,6 +12,7 @@ class Camera;
 
 class Canvas : public Component {
  public:
+  bool ShapesLayout() const override { return true; }
   enum class RenderMode { ScreenSpaceOverlay, ScreenSpaceCamera };
 
   RenderMode renderMode = RenderMode::ScreenSpaceOverlay;

@@ -1,5 +1,7 @@
 #include "engine/ui/graphic.h"
 
+#include "engine/scene.h"
+
 #include "engine/ui/canvas.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/rect_transform.h"
@@ -10,7 +12,14 @@ void Graphic::Awake() { RectTransform::Ensure(*gameObject()); }
 
 RectTransform* Graphic::rectTransform() const { return RectTransform::Ensure(*gameObject()); }
 
-Canvas* Graphic::canvas() const { return gameObject()->GetComponentInParent<Canvas>(); }
+Canvas* Graphic::canvas() const {
+  long long epoch = gameObject()->scene()->LayoutEpoch();
+  if (canvasEpoch_ != epoch) {
+    canvas_ = gameObject()->GetComponentInParent<Canvas>();
+    canvasEpoch_ = epoch;
+  }
+  return canvas_;
+}
 
 float Graphic::EffectiveAlpha() const {
   return Clamp01(color.a) * CanvasGroup::EffectiveAlpha(gameObject());

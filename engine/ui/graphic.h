@@ -28,6 +28,11 @@ class Graphic : public Component {
   // block raycasts and are not fully transparent. The colour's own alpha does not matter, so
   // an invisible full-screen image can still catch taps.
   bool IsRaycastable() const;
+
+ private:
+  // canvas(), found again only when the hierarchy changed (see Scene::LayoutEpoch).
+  mutable Canvas* canvas_ = nullptr;
+  mutable long long canvasEpoch_ = -1;
 };
 
 }  // namespace engine

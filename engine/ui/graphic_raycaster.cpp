@@ -1,8 +1,10 @@
 #include "engine/ui/graphic_raycaster.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "engine/runtime.h"
+#include "engine/scene.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/rect_transform.h"
@@ -11,17 +13,34 @@ namespace engine {
 
 Canvas* GraphicRaycaster::canvas() const { return GetComponent<Canvas>(); }
 
-std::vector<Graphic*> GraphicRaycaster::Raycast(Vec2 screenPoint) const {
-  std::vector<Graphic*> out;
-  Canvas* c = canvas();
-  if (!isActiveAndEnabled() || !c || !c->IsVisible()) return out;
-  Vec2 p = c->ScreenToCanvasPoint(screenPoint);
-  for (Graphic* g : gameObject()->GetComponentsInChildren<Graphic>()) {
-    if (g->canvas() != c || !g->IsRaycastable()) continue;
-    if (g->rectTransform()->GetWorldRect().Contains(p)) out.push_back(g);
+namespace {
+// The graphics of these canvases under the point, per canvas, topmost (last in the hierarchy)
+// first. From the scene's index of graphics: a canvas of world panels holds thousands.
+std::unordered_map<const Canvas*, std::vector<Graphic*>> HitsOn(const std::vector<const Canvas*>& canvases,
+                                                                Vec2 screenPoint) {
+  std::unordered_map<const Canvas*, std::vector<Graphic*>> hits;
+  Runtime* rt = Runtime::CurrentOrNull();
+  if (!rt || canvases.empty()) return hits;
+  for (const Canvas* c : canvases) hits[c];
+  rt->GetScene().ForEachOfType<Graphic>([&](Graphic* g) {
+    if (!g->raycastTarget || !g->enabled()) return;
+    auto it = hits.find(g->canvas());
+    if (it == hits.end() || !Scene::Listed(g, false) || !g->IsRaycastable()) return;
+    if (g->rectTransform()->GetWorldRect().Contains(it->first->ScreenToCanvasPoint(screenPoint)))
+      it->second.push_back(g);
+  });
+  for (auto& [c, list] : hits) {
+    std::sort(list.begin(), list.end(), Scene::ComponentPrecedes);
+    std::reverse(list.begin(), list.end());
   }
-  std::reverse(out.begin(), out.end());
-  return out;
+  return hits;
+}
+}  // namespace
+
+std::vector<Graphic*> GraphicRaycaster::Raycast(Vec2 screenPoint) const {
+  Canvas* c = canvas();
+  if (!isActiveAndEnabled() || !c || !c->IsVisible()) return {};
+  return std::move(HitsOn({c}, screenPoint)[c]);
 }
 
 std::vector<GraphicRaycaster*> GraphicRaycaster::AllTopmostFirst() {
@@ -39,8 +58,17 @@ std::vector<GraphicRaycaster*> GraphicRaycaster::AllTopmostFirst() {
 
 std::vector<Graphic*> GraphicRaycaster::RaycastAll(Vec2 screenPoint) {
   std::vector<Graphic*> out;
+  std::vector<GraphicRaycaster*> raycasters;
+  std::vector<const Canvas*> canvases;
   for (GraphicRaycaster* r : AllTopmostFirst()) {
-    auto part = r->Raycast(screenPoint);
+    Canvas* c = r->canvas();
+    if (!r->isActiveAndEnabled() || !c || !c->IsVisible()) continue;
+    raycasters.push_back(r);
+    canvases.push_back(c);
+  }
+  auto hits = HitsOn(canvases, screenPoint);
+  for (const Canvas* c : canvases) {
+    const auto& part = hits[c];
     out.insert(out.end(), part.begin(), part.end());
   }
   return out;

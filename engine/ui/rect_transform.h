@@ -34,6 +34,7 @@ struct Rect {
 
 class RectTransform : public Component {
  public:
+  bool ShapesLayout() const override { return true; }
   // The object's RectTransform, added when it has none.
   static RectTransform* Ensure(GameObject& go);
 
