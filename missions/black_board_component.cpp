@@ -47,6 +47,8 @@ bool BlackBoardComponent::PointerActive() const {
 BlackBoardComponent* BuildBlackBoard(engine::Scene& scene, engine::GameObject* parent, engine::Vec3 position) {
   engine::GameObject* go = scene.CreateObject("MissionBoard", parent);
   go->transform().SetLocalPosition(position);
+  // A little bigger than a person, so that it reads beside the buildings.
+  go->transform().SetLocalScale({1.3f, 1.3f, 1.3f});
   engine::GameObject* folder = scene.CreateObject("Folder", go);
   folder->AddComponent<engine::Model>()->look = kBlackBoardLook;
 
@@ -54,7 +56,7 @@ BlackBoardComponent* BuildBlackBoard(engine::Scene& scene, engine::GameObject* p
   selection->AddComponent<engine::Model>()->look = "mission_board_selection";
 
   engine::GameObject* pointer = scene.CreateObject("Pointer", go);
-  pointer->transform().SetLocalPosition({0, 2.3f, 0});
+  pointer->transform().SetLocalPosition({0, 2.45f, 0});
   pointer->AddComponent<engine::Model>()->look = kBlackBoardPointerLook;
 
   auto* collider = go->AddComponent<engine::BoxCollider>();

@@ -359,9 +359,29 @@ bool AutoPlayer::HandlePopup() {
 bool AutoPlayer::ShipMissions() {
   // Not while a tutorial leads: its steps want taps the popup would cover.
   if (FirstFinishedMission(state_) < 0 || !state_["tutorial"]["tutorialId"].is_null()) return false;
-  if (!Ok("missions open").value("ok", false)) return false;
-  Wait(0.5);
-  return true;
+  const long long frame = state_["frame"].get<long long>();
+  if (frame < shipBlockedUntil_) return false;
+  const Json& missions = state_["missions"];
+  if (!missions.value("boardOnFarm", false)) {
+    // No farm to walk to: the board's popup all the same.
+    if (!Ok("missions open").value("ok", false)) return false;
+    Wait(0.5);
+    return true;
+  }
+  if (state_["gameState"] != "Farm") {
+    // Over to the farm, as a player would; the transition takes a few seconds.
+    if (!ClickElement("FarmOpenButton")) return false;
+    Wait(4.5);
+    return true;
+  }
+  if (Ok("tap-object MissionBoard").value("ok", false)) {
+    Wait(0.5);
+    Look();
+    if (IsPopupOpen(state_, "MissionPopup")) return true;
+  }
+  // The board did not answer (off screen, covered): try again later rather than ping-pong.
+  shipBlockedUntil_ = frame + static_cast<long long>(30 * kFps);
+  return false;
 }
 
 bool AutoPlayer::HandleMissionPopup() {

@@ -5,7 +5,8 @@
 // harvest (chests and addon unlocks first, then the goal), buys a box when it can pay and has
 // room, switches on and upgrades addons, merges workers when it runs out of room or work, and
 // goes back to the field when a tutorial leads it to the farm. A finished mission on the board
-// is shipped from the missions popup as soon as the bot sees it.
+// is shipped as soon as the bot sees it: over to the farm, a tap on the board, the popup's ship
+// button, and back to the field.
 //
 // `tillwright-farm --headless --autoplay N [--report FILE]` plays a new game (or the save in
 // --data-dir) through N levels and writes one JSON line per level.
@@ -115,6 +116,7 @@ class AutoPlayer {
   std::map<Cell, long long> untappable_;  // cell -> frame until which taps there are not retried
   long long buyBlockedUntil_ = 0;   // frame
   long long nextUpgradeLook_ = 0;   // frame
+  long long shipBlockedUntil_ = 0;  // frame
 
   // The level being played.
   std::optional<AutoplayLevel> level_;

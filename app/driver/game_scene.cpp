@@ -64,9 +64,9 @@ void BuildGameScene(engine::Scene& scene, const GameOptions& options) {
   auto ads = AdRewards::BuildAds(scene, root, adSettings);
   if (ads.service) AdRewards::WireGameManagerAdLogs(*game, *ads.service);
   // The farm registers before the field (see FarmManager::Register).
-  Farm::BuildFarm(scene, root);
+  Farm::FarmRefs farm = Farm::BuildFarm(scene, root);
   Field::BuildField(scene, root);
-  MissionSystem::BuildMissions(scene, root);
+  MissionSystem::BuildMissions(scene, root, farm.farmRoot);
   Tutorial::BuildTutorial(scene, root);
   Story::BuildStory(scene, root);
 

@@ -82,12 +82,15 @@ TEST_F(MissionScenario, TheAutoplayBotShipsAFinishedMissionAndCountsItsCoins) {
       [](const json& s) {
         return s["popups"].empty() && s["missions"]["board"].size() == 3 && s["missions"]["board"][0]["state"] == "InProgress";
       },
-      40));
+      80));
   EXPECT_EQ(bot.MissionsShipped(), 1);
   EXPECT_EQ(bot.MissionCoins(), 15);
   json s = State();
   EXPECT_EQ(s["bank"]["Peach"], 1);
   EXPECT_GE(s["bank"]["Coin"], 65);
+  // Shipped on the farm, by a tap on the board; then back to the field.
+  EXPECT_EQ(s["gameState"], "Farm");
+  ASSERT_TRUE(bot.PlayUntil([](const json& st) { return st["gameState"] == "Field"; }, 40));
 }
 
 }  // namespace
