@@ -27,7 +27,12 @@ add_custom_command(
   COMMAND tillwright-farm --content "${CMAKE_SOURCE_DIR}/content" --write-icons "${TW_INSTALL_FILES}/icons"
   DEPENDS tillwright-farm "${CMAKE_SOURCE_DIR}/content/ui/icons.json" "${CMAKE_SOURCE_DIR}/content/ui/palette.json"
   COMMENT "Drawing the icon set")
-add_custom_target(install-files ALL DEPENDS "${TW_INSTALL_FILES}/tillwright-farm.6.gz" ${TW_ICON_FILES})
+add_custom_command(
+  OUTPUT "${TW_INSTALL_FILES}/changelog.gz"
+  COMMAND gzip -9n -c "${CMAKE_SOURCE_DIR}/packaging/changelog" > "${TW_INSTALL_FILES}/changelog.gz"
+  DEPENDS "${CMAKE_SOURCE_DIR}/packaging/changelog")
+add_custom_target(install-files ALL
+  DEPENDS "${TW_INSTALL_FILES}/tillwright-farm.6.gz" ${TW_ICON_FILES} "${TW_INSTALL_FILES}/changelog.gz")
 
 install(TARGETS tillwright-farm RUNTIME DESTINATION "${TW_INSTALL_BINDIR}")
 install(DIRECTORY content/ DESTINATION "${TW_INSTALL_DATADIR}/content" PATTERN README.md EXCLUDE)
@@ -35,7 +40,8 @@ install(FILES packaging/tillwright-farm.desktop DESTINATION "${CMAKE_INSTALL_DAT
 install(FILES packaging/farm.tillwright.TillwrightFarm.metainfo.xml DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo")
 install(DIRECTORY "${TW_INSTALL_FILES}/icons/" DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor")
 install(FILES "${TW_INSTALL_FILES}/tillwright-farm.6.gz" DESTINATION "${CMAKE_INSTALL_MANDIR}/man6")
-install(FILES packaging/copyright DESTINATION "${CMAKE_INSTALL_DATADIR}/doc/tillwright-farm")
+install(FILES packaging/copyright "${TW_INSTALL_FILES}/changelog.gz"
+        DESTINATION "${CMAKE_INSTALL_DATADIR}/doc/tillwright-farm")
 
 set(TW_PACKAGE_MAINTAINER "Tillwright Farm developers <games@tillwright.farm>" CACHE STRING
     "The Maintainer of the .deb")
