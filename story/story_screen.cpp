@@ -178,6 +178,11 @@ float ImageBox::GetHeight() const {
   return (rect ? rect->size().y : 0) + 50;
 }
 
+void StorySpeechBubble::Start() {
+  if (auto* b = Background.Get()) b->SetEnabled(false);
+  if (auto* t = SpeechText.Get()) t->SetEnabled(false);
+}
+
 // ---- the screen ---------------------------------------------------------------------------
 
 void StoryScreen::Init(MessageList messages, const std::string& title) {

@@ -82,6 +82,15 @@ class ImageBox : public BaseMessageBox {
   std::shared_ptr<const ImageMessageData> _imageData;
 };
 
+// A plain speech bubble for story scenes; it starts hidden.
+class StorySpeechBubble : public engine::Component {
+ public:
+  engine::Ref<engine::Image> Background;
+  engine::Ref<engine::Text> SpeechText;
+  void Start() override;
+  std::string Description() const override { return "StorySpeechBubble"; }
+};
+
 // The lines a text takes in a box `width` wide (an estimate a little on the safe side; the
 // front end wraps at words as well).
 int EstimateLineCount(const std::string& text, float fontSize, float width);
