@@ -8,6 +8,8 @@
 #include "engine/runtime.h"
 #include "engine/scene.h"
 #include "engine/string_tables.h"
+#include "core/game_manager.h"
+#include "farm/farm_building_controller.h"
 #include "farm/farm_manager.h"
 #include "field/field_manager.h"
 #include "presentation/localization_manager.h"
@@ -55,6 +57,7 @@ void StoryManager::Awake() {
 void StoryManager::OnDestroy() {
   saveSubscription_.Reset();
   fieldShownSubscription_.Reset();
+  stateSubscription_.Reset();
   if (instance_ == this) instance_ = nullptr;
 }
 
@@ -75,6 +78,10 @@ void StoryManager::Init() {
   if (save) saveSubscription_ = save->OnBeforeSave.Subscribe([this](Save::SaveType t) { OnSave(t); });
   if (auto* field = Manager::Games::FieldManager::Instance())
     fieldShownSubscription_ = field->OnShowFieldEvent.Subscribe([this] { OnFieldShown(); });
+  if (auto* game = Manager::Games::GameManager::Instance())
+    stateSubscription_ = game->OnGameStateChanged.Subscribe([this](GameState state) {
+      if (state == GameState::Farm || state == GameState::FarmStory) OnFarmShown();
+    });
   if (auto* farm = Farm::FarmManager::Instance()) {
     auto* checks = GetComponent<BuildingStoryChecks>();
     farm->StoryChecks = checks ? checks : gameObject()->AddComponent<BuildingStoryChecks>();
@@ -214,6 +221,21 @@ void StoryManager::OnFieldShown() {
   auto* field = Manager::Games::FieldManager::Instance();
   if (!field) return;
   LevelFinished(field->CurrentLevelID() - 1);
+}
+
+void StoryManager::OnFarmShown() {
+  // A skin's chapter cut short by a quit: the building has its skin now, so no tap would bring
+  // the chapter back; it is told when the farm is first shown again.
+  if (farmShownOnce_) return;
+  farmShownOnce_ = true;
+  if (!restoredFromSave_) return;
+  auto* farm = Farm::FarmManager::Instance();
+  if (!farm) return;
+  for (const auto& c : chapters_)
+    if (auto* t = dynamic_cast<const BuildingSkinSelectedTrigger*>(c->BaseChapterTrigger.get()); t && !c->IsTriggered)
+      if (Farm::FarmBuildingController* building = farm->GetBuilding(t->BuildingName);
+          building && building->State() == Farm::FarmBuildingState::Purchased)
+        StartChapter(*c);
 }
 
 void StoryManager::StartChapter(ChapterData& chapter) {

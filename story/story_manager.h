@@ -85,6 +85,7 @@ class StoryManager : public engine::Component, public Manager::ManagerBase {
   engine::Routine PlayRoutine();
   void OnSave(Save::SaveType saveType);
   void OnFieldShown();
+  void OnFarmShown();
   ChapterData* FindChapter(int id) const;
   template <typename Match>
   void PlayMatching(Match match);
@@ -98,6 +99,7 @@ class StoryManager : public engine::Component, public Manager::ManagerBase {
   bool flagsApplied_ = false;
   bool restoredFromSave_ = false;
   bool fieldShownOnce_ = false;
+  bool farmShownOnce_ = false;
   // Until the saved flags are applied, a save writes them back as they were read.
   std::vector<FieldSaveData::ChapterSaveData> restoredRecords_;
   std::deque<int> queue_;
@@ -106,6 +108,7 @@ class StoryManager : public engine::Component, public Manager::ManagerBase {
   bool playing_ = false;
   engine::Subscription saveSubscription_;
   engine::Subscription fieldShownSubscription_;
+  engine::Subscription stateSubscription_;
 };
 
 }  // namespace Tillwright::Story

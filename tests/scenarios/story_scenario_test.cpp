@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "core/bank_manager.h"
 #include "core/save_manager.h"
 
 namespace {
@@ -105,6 +106,46 @@ TEST_F(StoryScenario, AChapterIsToldInTheLanguageChosenDuringPlay) {
   for (const auto& e : ui)
     if (e["path"].get<std::string>().ends_with("StoryScreen(Clone)/Title")) title = e["text"];
   EXPECT_EQ(title, "Die Ausreißer-Gans");
+}
+
+TEST_F(StoryScenario, TheFarmsFirstBuildingTellsItsChaptersAndOneCutShortComesBackOnTheFarm) {
+  std::ofstream(DataFile("saveData.game"))
+      << R"({"TutorialSaveData":{"AllTutorialFinished":true,"CurrentTutorialTemplateId":-1,"CurrentTutorialStepId":-1}})";
+  Start();
+  Ok("until-ready");
+  Tillwright::Save::SaveManager::Instance()->AllowSaving();
+  BankSpace::BankManager::Instance()->Add(BankSpace::CurrencyAmount(BankSpace::CurrencyType::Coin, 1000));
+  Ok("click HUDCanvas/FarmOpenButton");
+  Ok("seconds 5");
+  ASSERT_EQ(State()["gameState"], "Farm");
+
+  // The first tap on the coop tells its chapter; the skin popup waits below it.
+  Ok("tap-object building_chicken_coop");
+  WaitForTheChapter();
+  ASSERT_EQ(Showing()["chapter"], 3);
+  Ok("click StoryScreen(Clone)/SkipButton");
+  Ok("seconds 1.5");
+  ASSERT_EQ(State()["popups"], json::array({"SkinSelectPopup"}));
+  std::string skin;
+  json farm = State()["farm"];
+  for (const auto& b : farm["buildings"])
+    if (b["id"] == "building_chicken_coop") skin = b["skins"][0]["skin"];
+  Ok("click PopupCanvas/SkinSelectPopup(Clone)/Window/Skins/" + skin + "/BuyButton");
+  WaitForTheChapter();
+  ASSERT_EQ(Showing()["chapter"], 4);
+
+  // Quit in the middle: the coop keeps its skin, and the farm tells the chapter again.
+  Ok("click StoryScreen(Clone)/Background");
+  Ok("restart");
+  Ok("until-ready");
+  Ok("seconds 2");
+  EXPECT_TRUE(Showing().is_null()) << "not over the field";
+  Ok("click HUDCanvas/FarmOpenButton");
+  Ok("seconds 5");
+  WaitForTheChapter();
+  ASSERT_FALSE(Showing().is_null());
+  EXPECT_EQ(Showing()["chapter"], 4);
+  EXPECT_TRUE(Chapter(3)["triggered"].get<bool>());
 }
 
 }  // namespace
