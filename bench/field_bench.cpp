@@ -100,7 +100,17 @@ void BM_FieldFrame(benchmark::State& state) {
   for (auto _ : state) bench.Tick();
   state.counters["cells"] = side * side;
   state.counters["workers"] = workers;
+  // Seconds of frame per cell: flat when the cost grows with the cells, no faster.
+  state.counters["perCell"] = benchmark::Counter(side * side, benchmark::Counter::kIsIterationInvariantRate |
+                                                                  benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_FieldFrame)->Args({5, 2})->Args({8, 8})->Args({12, 24})->Args({24, 96})->Args({48, 400});
+// Growth: 10 x 10 to 100 x 100, a crop on every other cell and a worker for every tenth cell.
+// The time per frame divided by the cells should stay about the same down the list.
+BENCHMARK(BM_FieldFrame)
+    ->Apply([](benchmark::internal::Benchmark* b) {
+      for (int side = 10; side <= 100; side += 10) b->Args({side, side * side / 10});
+    })
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -211,7 +211,7 @@ void Mixer::MixLocked(float* out, int frames, int channels) {
 // ---- NullAudioDevice ------------------------------------------------------------------------
 
 VoiceId NullAudioDevice::Play(AudioClipPtr clip, float volume, bool loop) {
-  if (!clip || clip->samples.empty()) return kNoVoice;
+  if (!clip || clip->FrameCount() == 0) return kNoVoice;
   VoiceId id = nextId_++;
   // Long headless runs play thousands of sounds: keep the recent record only.
   if (played_.size() >= 4096) played_.erase(played_.begin(), played_.begin() + 2048);

@@ -31,9 +31,12 @@ struct AudioClip {
   std::string name;
   std::vector<float> samples;
   int sampleRate = kAudioSampleRate;
+  // The length in samples of a clip that was never rendered (the null device only needs it).
+  size_t silentFrames = 0;
 
+  size_t FrameCount() const { return samples.empty() ? silentFrames : samples.size(); }
   double Length() const {
-    return sampleRate > 0 ? static_cast<double>(samples.size()) / sampleRate : 0.0;
+    return sampleRate > 0 ? static_cast<double>(FrameCount()) / sampleRate : 0.0;
   }
 };
 using AudioClipPtr = std::shared_ptr<const AudioClip>;

@@ -39,9 +39,9 @@ struct LevelObject {
   std::string Json;         // the object's own JSON text, for kinds with more members
 };
 
-// A level is a small grid: beyond these the game could not be played (the frame's cost grows
-// with the cells), and a template that asks for more is refused.
-inline constexpr size_t kMaxLevelCells = 1024;
+// A level is a small grid; a template that asks for more than these is refused. The frame's
+// cost grows with the cells, and 100 x 100 (the large benchmark level) still plays smoothly.
+inline constexpr size_t kMaxLevelCells = 10000;
 inline constexpr int kMaxCellCoordinate = 255;
 
 struct LevelTemplate {

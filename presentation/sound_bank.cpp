@@ -1,5 +1,10 @@
 #include "presentation/sound_bank.h"
 
+#include <chrono>
+#include <future>
+#include <iterator>
+#include <mutex>
+
 #include <cmath>
 #include <string>
 
@@ -364,8 +369,59 @@ SoundBank::SoundBank() {
   music_ = std::make_shared<engine::AudioClip>(MakeClip("Music", MakeMusic()));
 }
 
+namespace {
+// The rendered lengths in samples, tag by tag, then the music: a test holds them to the
+// rendered bank.
+constexpr size_t kSilentFrames[] = {11025, 9702,  23814, 57330, 72765, 63945, 74970, 31311, 16979,
+                                    16979, 16979, 53361, 2646,  25137, 13230, 3087,  9702};
+static_assert(std::size(kSilentFrames) == kAllSoundTags.size());
+constexpr size_t kSilentMusicFrames = 2116864;
+
+std::shared_future<std::shared_ptr<const SoundBank>>& Rendering() {
+  static std::shared_future<std::shared_ptr<const SoundBank>> future;
+  return future;
+}
+std::once_flag& RenderingStarted() {
+  static std::once_flag flag;
+  return flag;
+}
+}  // namespace
+
+SoundBank::SoundBank(SilentTag) {
+  auto silent = [](const char* name, size_t frames) {
+    auto clip = std::make_shared<engine::AudioClip>();
+    clip->name = name;
+    clip->silentFrames = frames;
+    return clip;
+  };
+  for (SoundTag tag : kAllSoundTags)
+    clips_[static_cast<size_t>(tag)] = silent(ToString(tag), kSilentFrames[static_cast<size_t>(tag)]);
+  music_ = silent("Music", kSilentMusicFrames);
+}
+
+void SoundBank::RenderInBackground() {
+  std::call_once(RenderingStarted(), [] {
+    Rendering() = std::async(std::launch::async, [] { return std::shared_ptr<const SoundBank>(std::make_shared<SoundBank>()); }).share();
+  });
+}
+
+bool SoundBank::RenderingInBackground() { return Rendering().valid(); }
+
+std::shared_ptr<const SoundBank> SoundBank::RenderedIfReady() {
+  auto& f = Rendering();
+  if (!f.valid() || f.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return nullptr;
+  return f.get();
+}
+
 std::shared_ptr<const SoundBank> SoundBank::Shared() {
+  // Rendering in the background already: wait for that one rather than make a second.
+  if (Rendering().valid()) return Rendering().get();
   static const std::shared_ptr<const SoundBank> bank = std::make_shared<SoundBank>();
+  return bank;
+}
+
+std::shared_ptr<const SoundBank> SoundBank::Silent() {
+  static const std::shared_ptr<const SoundBank> bank(new SoundBank(SilentTag{}));
   return bank;
 }
 

@@ -67,6 +67,20 @@ void SoundManager::UseSoundBank(const SoundBank& bank) {
         {makeSource(std::string("Sound_") + ToString(tag), bank.Clip(tag), 1.0f, false), tag});
 }
 
+void SoundManager::Update(float) {
+  if (!awaitingBank_) return;
+  auto bank = SoundBank::RenderedIfReady();
+  if (!bank) return;
+  awaitingBank_ = false;
+  if (auto* music = Music.Get()) {
+    music->clip = bank->Music();
+    // It was playing silence: start it again with the real loop.
+    if (_isMusicPlaying) music->Play(MusicRampSeconds);
+  }
+  for (auto& data : SoundDatas)
+    if (auto* source = data.AudioSource.Get()) source->clip = bank->Clip(data.SoundTag);
+}
+
 void SoundManager::Register() {
   if (instance_ && instance_ != this) {
     // A duplicate on its way out: nothing to start, but the boot must not wait for it.

@@ -64,6 +64,10 @@ class SoundManager : public engine::Component, public Manager::ManagerBase {
 
   // Creates a child source for the music and for every tag from the bank and configures them.
   void UseSoundBank(const SoundBank& bank);
+  // The window renders its sounds in the background: it starts on the silent bank and takes
+  // the rendered clips as soon as they are there, so the first frame does not wait for them.
+  void TakeRenderedBankWhenReady() { awaitingBank_ = true; }
+  void Update(float dt) override;
 
   void Awake() override;
   void OnDestroy() override;
@@ -81,6 +85,7 @@ class SoundManager : public engine::Component, public Manager::ManagerBase {
  private:
   static inline SoundManager* instance_ = nullptr;
   bool _isMusicPlaying = false;
+  bool awaitingBank_ = false;
 };
 
 }  // namespace Tillwright::Core

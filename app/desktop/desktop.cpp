@@ -25,6 +25,7 @@
 #include "engine/log.h"
 #include "engine/pointer.h"
 #include "engine/runtime.h"
+#include "presentation/sound_bank.h"
 
 namespace Tillwright::Desktop {
 
@@ -331,7 +332,9 @@ int RunScreenshot(const DesktopOptions& options) {
   int code = 0;
   {
     auto clock = std::make_shared<engine::VirtualClock>(StartTime(options.game));
-    App::GameSession session(GameOptionsOf(options.game), clock);
+    App::GameOptions game = GameOptionsOf(options.game);
+    game.silent = true;  // a picture has no sound
+    App::GameSession session(game, clock);
     engine::Screen::SetSize(static_cast<float>(options.width), static_cast<float>(options.height));
     for (int i = 0; i < options.frames && !session.Runtime().QuitRequested(); ++i) {
       clock->Advance(kFixedFrame);
@@ -352,6 +355,8 @@ int RunScreenshot(const DesktopOptions& options) {
 }
 
 int RunDesktop(const DesktopOptions& options) {
+  // The sounds are made while the window opens and the game boots; they join when done.
+  Tillwright::Core::SoundBank::RenderInBackground();
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");

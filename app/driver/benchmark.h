@@ -1,8 +1,11 @@
 #pragma once
-// `tillwright-farm --headless --benchmark [--level N] [--seconds S]`: boots a new game (or the
-// save in --data-dir), plays it with the autoplay bot for S simulated seconds and prints one JSON
-// object: {"bootSeconds", "simulatedSeconds", "wallSeconds", "simulatedPerWall",
-// "frameMicros": {"median", "p99"}, "frames", "level"}.
+// `tillwright-farm --headless --benchmark [--level N] [--seconds S] [--content DIR]`: boots a
+// new game (or the save in --data-dir), plays level N (again when won) with the autoplay bot for
+// S simulated seconds, restarts on the save and prints one JSON object: {"bootSeconds",
+// "restoreSeconds" (null when the game saved nothing), "simulatedSeconds", "wallSeconds",
+// "simulatedPerWall", "frameMicros": {"median", "p99"}, "frames", "level", "workersPlaced"}.
+// A content DIR with a pack.json {"base": PACK} lays its files over the pack PACK; its
+// benchmark.json {"workers": {"data", "cells"}} puts workers on the level before the timing.
 #include <iosfwd>
 #include <string>
 

@@ -228,6 +228,7 @@ std::vector<ContentFault> CheckContent(const std::string& contentDir) {
       o.language = "en";
       o.seed = 1;
       o.headless = true;
+      o.silent = true;
       session = std::make_unique<App::GameSession>(o, clock);
       for (int i = 0; i < kBootFrames && !(playable = IsPlayable(*session)); ++i) {
         clock->Advance(1.0 / 60.0);

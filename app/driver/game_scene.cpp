@@ -48,7 +48,16 @@ void BuildGameScene(engine::Scene& scene, const GameOptions& options) {
   AddManager<Manager::Time::TimeManager>(scene, root, "TimeManager");
   AddManager<Manager::LocalizationManager>(scene, root, "LocalizationManager");
   AddManager<Manager::SpriteManager>(scene, root, "SpriteManager")->UseContentAtlas();
-  AddManager<Core::SoundManager>(scene, root, "SoundManager")->UseSoundBank(*Core::SoundBank::Shared());
+  auto* sound = AddManager<Core::SoundManager>(scene, root, "SoundManager");
+  // Nobody hears a headless run: it plays silent clips of the right lengths on the null device.
+  if (options.silent) {
+    sound->UseSoundBank(*Core::SoundBank::Silent());
+  } else if (auto rendered = Core::SoundBank::RenderedIfReady(); !rendered && Core::SoundBank::RenderingInBackground()) {
+    sound->UseSoundBank(*Core::SoundBank::Silent());
+    sound->TakeRenderedBankWhenReady();
+  } else {
+    sound->UseSoundBank(rendered ? *rendered : *Core::SoundBank::Shared());
+  }
   Presentation::BuildEffectManager(scene, root);
   Presentation::BuildMoodManager(scene, root);
   Manager::InputSettings input;

@@ -16,6 +16,8 @@ struct GameOptions {
   unsigned long long seed = 0;
   // Headless runs play videos instantly.
   bool headless = false;
+  // Nobody listens: silent clips on the null device, nothing synthesised.
+  bool silent = false;
 };
 
 class GameSession {

@@ -53,6 +53,7 @@ struct HeadlessDriver::Impl {
     go.language = options.language;
     go.seed = options.seed;
     go.headless = true;
+    go.silent = true;
     session = std::make_unique<App::GameSession>(go, clock);
     ledger.Follow();
   }

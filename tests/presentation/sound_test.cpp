@@ -46,6 +46,27 @@ TEST(SoundBank, EveryTagHasAShortCleanClip) {
   }
 }
 
+// Headless runs play the silent bank: nothing rendered, but every clip as long as the real one,
+// so sounds end on the same frame either way.
+TEST(SoundBank, TheSilentBankHasTheRenderedNamesAndLengths) {
+  auto rendered = SoundBank::Shared();
+  auto silent = SoundBank::Silent();
+  for (SoundTag tag : kAllSoundTags) {
+    SCOPED_TRACE(ToString(tag));
+    EXPECT_TRUE(silent->Clip(tag)->samples.empty());
+    EXPECT_EQ(silent->Clip(tag)->name, rendered->Clip(tag)->name);
+    EXPECT_EQ(silent->Clip(tag)->FrameCount(), rendered->Clip(tag)->samples.size());
+  }
+  EXPECT_EQ(silent->Music()->FrameCount(), rendered->Music()->samples.size());
+  engine::NullAudioDevice device;
+  engine::VoiceId voice = device.Play(silent->Clip(SoundTag::UIClick), 1, false);
+  EXPECT_NE(voice, engine::kNoVoice);
+  device.Advance(silent->Clip(SoundTag::UIClick)->Length() * 0.5);
+  EXPECT_TRUE(device.IsPlaying(voice));
+  device.Advance(silent->Clip(SoundTag::UIClick)->Length());
+  EXPECT_FALSE(device.IsPlaying(voice));
+}
+
 TEST(SoundBank, MusicLoopsWithoutASeam) {
   auto music = SoundBank::Shared()->Music();
   ASSERT_NE(music, nullptr);

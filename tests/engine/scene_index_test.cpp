@@ -1,0 +1,129 @@
+// The frame's lists and the scene's indexes: the frame visits only what steps every frame, and
+// lookups by type and tag answer as a walk of the hierarchy would.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/runtime.h"
+#include "engine/scene.h"
+
+namespace engine {
+namespace {
+
+constexpr float kDt = 1 / 60.f;
+
+struct Quiet : Component {};  // no per-frame work
+struct Stepper : Component {
+  int updates = 0, lates = 0;
+  void Update(float) override { ++updates; }
+  void LateUpdate(float) override { ++lates; }
+};
+struct OnlyLate : Component {
+  int lates = 0;
+  void LateUpdate(float) override { ++lates; }
+};
+struct Tagged {
+  virtual ~Tagged() = default;
+};
+struct TaggedStepper : Stepper, Tagged {};
+
+class SceneIndexTest : public ::testing::Test {
+ protected:
+  Runtime rt{{nullptr, ::testing::TempDir() + "/scene-index", 1}};
+  Scene& scene = rt.GetScene();
+};
+
+TEST_F(SceneIndexTest, OnlyComponentsWithPerFrameWorkStayOnTheFrameLists) {
+  for (int i = 0; i < 50; ++i) scene.CreateObject("Q")->AddComponent<Quiet>();
+  auto* s = scene.CreateObject("S")->AddComponent<Stepper>();
+  auto* late = scene.CreateObject("L")->AddComponent<OnlyLate>();
+  rt.Tick(kDt);
+  rt.Tick(kDt);
+  EXPECT_EQ(scene.Updates().size(), 1u);      // the stepper
+  EXPECT_EQ(scene.LateUpdates().size(), 2u);  // the stepper and OnlyLate
+  EXPECT_EQ(scene.Starts().size(), 0u);
+  EXPECT_EQ(s->updates, 2);
+  EXPECT_EQ(late->lates, 2);
+
+  // Off while disabled or inactive, back when on again; gone with the object.
+  s->SetEnabled(false);
+  rt.Tick(kDt);
+  s->SetEnabled(true);
+  s->gameObject()->SetActive(false);
+  rt.Tick(kDt);
+  s->gameObject()->SetActive(true);
+  rt.Tick(kDt);
+  EXPECT_EQ(s->updates, 3);
+  EXPECT_EQ(s->lates, 3);
+  scene.Destroy(s->gameObject());
+  rt.Tick(kDt);
+  rt.Tick(kDt);  // its place is closed by the next pass
+  EXPECT_EQ(scene.Updates().size(), 0u);
+  EXPECT_EQ(scene.LateUpdates().size(), 1u);
+}
+
+TEST_F(SceneIndexTest, AComponentAddedDuringUpdateStartsAndStepsFromTheNextFrame) {
+  Stepper* added = nullptr;
+  struct Spawner : Component {
+    std::function<void()> fn;
+    void Update(float) override {
+      if (fn) fn();
+      fn = nullptr;
+    }
+  };
+  auto* spawner = scene.CreateObject("Spawner")->AddComponent<Spawner>();
+  rt.Tick(kDt);
+  spawner->fn = [&] { added = scene.CreateObject("New")->AddComponent<Stepper>(); };
+  rt.Tick(kDt);
+  ASSERT_NE(added, nullptr);
+  EXPECT_EQ(added->updates, 0);
+  EXPECT_EQ(added->lates, 0);
+  rt.Tick(kDt);
+  EXPECT_EQ(added->updates, 1);
+  EXPECT_EQ(added->lates, 1);
+}
+
+TEST_F(SceneIndexTest, FindObjectsOfTypeAnswersInHierarchyOrder) {
+  auto* a = scene.CreateObject("A");
+  auto* b = scene.CreateObject("B");
+  auto* a1 = scene.CreateObject("A1", a);
+  auto* off = scene.CreateObject("Off", b);
+  auto* sa = a->AddComponent<TaggedStepper>();
+  auto* sb = b->AddComponent<Stepper>();
+  auto* sa1 = a1->AddComponent<Stepper>();
+  auto* soff = off->AddComponent<Stepper>();
+  off->SetActive(false);
+  auto* gone = scene.CreateObject("Gone")->AddComponent<Stepper>();
+  scene.Destroy(gone);  // queued: no longer found
+
+  using List = std::vector<Stepper*>;
+  EXPECT_EQ(scene.FindObjectsOfType<Stepper>(), (List{sa, sa1, sb}));
+  EXPECT_EQ(scene.FindObjectsOfType<Stepper>(true), (List{sa, sa1, sb, soff}));
+  // Moves change the order; an interface is found through the component that has it.
+  b->SetAsFirstSibling();
+  a1->SetParent(b);
+  EXPECT_EQ(scene.FindObjectsOfType<Stepper>(true), (List{sb, soff, sa1, sa}));
+  EXPECT_EQ(scene.FindObjectsOfType<Tagged>(), (std::vector<Tagged*>{static_cast<Tagged*>(sa)}));
+  EXPECT_EQ(scene.FindObjectOfType<Quiet>(), nullptr);
+}
+
+TEST_F(SceneIndexTest, FindWithTagFollowsTagsActivityAndRemoval) {
+  auto* first = scene.CreateObject("First");
+  auto* second = scene.CreateObject("Second");
+  second->SetTag("Camera");
+  first->SetTag("Camera");
+  EXPECT_EQ(scene.FindWithTag("Camera"), first);  // hierarchy order, not tagging order
+  first->SetActive(false);
+  EXPECT_EQ(scene.FindWithTag("Camera"), second);
+  second->SetTag("Other");
+  EXPECT_EQ(scene.FindWithTag("Camera"), nullptr);
+  EXPECT_EQ(scene.FindAllWithTag("Other"), (std::vector<GameObject*>{second}));
+  scene.Destroy(second);
+  rt.Tick(kDt);
+  EXPECT_TRUE(scene.FindAllWithTag("Other").empty());
+  EXPECT_EQ(scene.FindWithTag("Untagged"), nullptr);  // the inactive one is all that is left
+}
+
+}  // namespace
+}  // namespace engine
