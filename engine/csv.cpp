@@ -14,10 +14,7 @@ std::string FormatCsvError(const std::string& source, int line, const std::strin
 }  // namespace
 
 CsvError::CsvError(std::string source, int line, std::string reason)
-    : Error(FormatCsvError(source, line, reason)),
-      source_(std::move(source)),
-      line_(line),
-      reason_(std::move(reason)) {}
+    : ContentError(source, line, "", reason, FormatCsvError(source, line, reason)) {}
 
 std::vector<CsvRecord> Csv::Parse(std::string_view text, const std::string& source) {
   // Tables saved by spreadsheet programs often start with a byte-order mark.

@@ -6,22 +6,15 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/error.h"
+#include "engine/content_error.h"
 
 namespace engine {
 
-class CsvError : public Error {
+class CsvError : public ContentError {
  public:
   // source may be empty (text parsed from memory); line is 1-based, 0 when not about a line.
   CsvError(std::string source, int line, std::string reason);
-  const std::string& Source() const { return source_; }
-  int Line() const { return line_; }
-  const std::string& Reason() const { return reason_; }
-
- private:
-  std::string source_;
-  int line_;
-  std::string reason_;
+  const std::string& Source() const { return File(); }
 };
 
 struct CsvRecord {

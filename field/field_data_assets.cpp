@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/enum_names.h"
+#include "engine/content_error.h"
 #include "engine/assets.h"
 #include "engine/content.h"
 #include "engine/error.h"
@@ -52,7 +53,8 @@ struct Reader {
   engine::Assets& assets;
 
   [[noreturn]] void Fail(const std::string& member, const std::string& reason) const {
-    throw engine::Error(source + ": " + member + ": " + reason);
+    throw engine::ContentError(source, 0, engine::MemberPathPointer(member), member + ": " + reason,
+                               source + ": " + member + ": " + reason);
   }
   const Json* Find(const char* member) const {
     auto it = j.find(member);
@@ -268,8 +270,8 @@ std::shared_ptr<void> BuildGuarded(const std::string& text, const std::string& a
   Json j;
   try {
     j = Json::parse(text);
-  } catch (const std::exception& e) {
-    throw engine::Error(source + ": not valid JSON: " + e.what());
+  } catch (const nlohmann::json::parse_error& e) {
+    throw engine::JsonSyntaxError(source, text, e.byte, e.what());
   }
   Building().insert(address);
   try {

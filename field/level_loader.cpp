@@ -13,6 +13,7 @@
 
 #include "engine/camera.h"
 #include "engine/content.h"
+#include "engine/content_error.h"
 #include "engine/error.h"
 #include "engine/log.h"
 #include "engine/model.h"
@@ -38,7 +39,7 @@ std::map<std::string, LevelObjectBuilder>& Builders();
 LevelTemplate LoadLevelTemplate(int levelID) {
   std::string relative = LevelTemplatePath(levelID);
   std::ifstream in(engine::Content::Path(relative), std::ios::binary);
-  if (!in) throw engine::Error(relative + ": the level template cannot be read");
+  if (!in) throw engine::ContentError(relative, 0, "", "the level template cannot be read");
   std::stringstream text;
   text << in.rdbuf();
   return ParseLevelTemplate(text.str(), relative);

@@ -9,7 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/enum_names.h"
-#include "engine/error.h"
+#include "engine/content_error.h"
 
 namespace Field {
 
@@ -18,7 +18,7 @@ using Json = nlohmann::ordered_json;
 namespace {
 
 [[noreturn]] void Fail(const std::string& source, const std::string& where, const std::string& reason) {
-  throw engine::Error(source + ": " + where + ": " + reason);
+  throw engine::ContentError(source, 0, engine::MemberPathPointer(where), where + ": " + reason);
 }
 
 int WholeNumber(const Json& v, const std::string& source, const std::string& where, int lo = INT_MIN,
@@ -75,10 +75,10 @@ LevelTemplate ParseLevelTemplate(std::string_view jsonText, const std::string& s
   Json j;
   try {
     j = Json::parse(jsonText);
-  } catch (const std::exception& e) {
-    throw engine::Error(source + ": not valid JSON: " + e.what());
+  } catch (const nlohmann::json::parse_error& e) {
+    throw engine::JsonSyntaxError(source, jsonText, e.byte, e.what());
   }
-  if (!j.is_object()) throw engine::Error(source + ": an object expected");
+  if (!j.is_object()) throw engine::ContentError(source, 1, "", "an object expected");
   LevelTemplate t;
   t.Source = source;
   if (auto it = j.find("LevelID"); it != j.end()) t.LevelID = WholeNumber(*it, source, "LevelID");
@@ -105,7 +105,9 @@ LevelTemplate ParseLevelTemplate(std::string_view jsonText, const std::string& s
       t.Cells.push_back(cell);
     }
   } else if (auto size = grid->find("size"); size != grid->end()) {
-    CellCoordinates wh = Coordinates(*size, source, "grid.size");
+    if (!size->is_array() || size->size() != 2) Fail(source, "grid.size", "[width, height] expected");
+    CellCoordinates wh{WholeNumber((*size)[0], source, "grid.size", 0, static_cast<int>(kMaxLevelCells)),
+                       WholeNumber((*size)[1], source, "grid.size", 0, static_cast<int>(kMaxLevelCells))};
     if (wh.first < 0 || wh.second < 0 || static_cast<size_t>(wh.first) * static_cast<size_t>(wh.second) > kMaxLevelCells)
       Fail(source, "grid.size", "[width, height] of at most " + std::to_string(kMaxLevelCells) + " cells expected");
     float cellSize = 1;

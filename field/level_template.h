@@ -56,7 +56,8 @@ struct LevelTemplate {
 
 // "scenes/field/level_07.json" (below the content folder).
 std::string LevelTemplatePath(int levelID);
-// Throws engine::Error naming `source` and the member (and object) that is wrong.
+// Throws engine::ContentError naming `source` and the member (its JSON pointer) that is wrong,
+// or the line of a JSON syntax error.
 LevelTemplate ParseLevelTemplate(std::string_view jsonText, const std::string& source);
 
 }  // namespace Field

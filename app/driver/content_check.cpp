@@ -15,6 +15,7 @@
 #include "app/driver/state_snapshot.h"
 #include "engine/clock.h"
 #include "engine/content.h"
+#include "engine/content_error.h"
 #include "engine/log.h"
 #include "engine/runtime.h"
 
@@ -82,6 +83,14 @@ void Context::AddAt(const std::string& file, const std::string& pointer, const s
     }
   }
   Add(file, line, message);
+}
+
+void Context::Add(const engine::ContentError& e) {
+  std::string file = Relative(e.File());
+  if (e.Line() > 0 || e.Pointer().empty() || file.size() < 5 || file.compare(file.size() - 5, 5, ".json") != 0)
+    Add(file, e.Line(), e.Reason());
+  else
+    AddAt(file, e.Pointer(), e.Reason());
 }
 
 void Context::AddError(const std::string& what, const std::string& fallbackFile) {

@@ -13,6 +13,7 @@
 #include "app/driver/content_check_internal.h"
 #include "core/currency.h"
 #include "engine/assets.h"
+#include "engine/content_error.h"
 #include "engine/csv.h"
 #include "engine/error.h"
 #include "engine/model.h"
@@ -70,7 +71,8 @@ void CheckBoxTable(Context& c, int levelID, const std::string& levelFile,
   std::string rel = Field::BoxTablePath(levelID) + ".csv";
   auto text = c.Read(rel);
   if (!text) {
-    c.Add(rel, 0, "missing: level " + std::to_string(levelID) + " (" + levelFile + ") sells its boxes from it");
+    // Named where it is needed: the level that sells its boxes from it.
+    c.Add(levelFile, 1, "its box table " + rel + " is missing: the level sells no boxes without it");
     return;
   }
   // The reader stops at the first bad line; line by line, every bad line is found.
@@ -91,8 +93,20 @@ void CheckBoxTable(Context& c, int levelID, const std::string& levelFile,
   } else if (std::count(lines.front().begin(), lines.front().end(), ',') < 3) {
     c.Add(rel, 1, "the header names fewer than the 4 columns a box line has (ID,Cost,BoxType,Content)");
   }
+  if (lines.size() < 2)
+    c.Add(rel, 1, "no box follows the header: level " + std::to_string(levelID) +
+                      " sells no workers, so it cannot be won");
   auto lookup = Lookup(contents);
   for (size_t k = 1; k < lines.size(); ++k) {
+    // The reader takes the first four cells; more on a line is a slip (a comma in the content).
+    try {
+      auto records = engine::Csv::Parse(lines[k], rel);
+      if (!records.empty() && records.front().fields.size() > 4)
+        c.Add(rel, static_cast<int>(k) + 1,
+              std::to_string(records.front().fields.size()) + " cells, but a box line has 4 columns (ID,Cost,BoxType,Content)");
+    } catch (const engine::CsvError&) {
+      // Named by the box reader below.
+    }
     try {
       Field::ParseBoxTable(lines.front() + "\n" + lines[k] + "\n", rel, lookup);
     } catch (const engine::CsvError& e) {
@@ -135,6 +149,17 @@ void CheckTemplate(Context& c, int levelID, const std::string& rel, const Field:
       c.AddAt(rel, "/LevelData",
               "LevelData '" + t.LevelData + "' has LevelID " + std::to_string(data->LevelID) + ", but this is level " +
                   std::to_string(levelID));
+    if (data) {
+      // Amounts the bank is handed as they are: below 0 they would take what the player holds.
+      const std::string file = DescriptionFile(t.LevelData);
+      if (data->StartSuns.Amount < 0)
+        c.AddAt(file, "/StartSuns/Amount", "StartSuns: " + std::to_string(data->StartSuns.Amount) + " suns; a level starts with 0 or more");
+      for (size_t k = 0; k < data->LevelFinishedRewards.size(); ++k)
+        if (data->LevelFinishedRewards[k].Amount < 0)
+          c.AddAt(file, "/LevelFinishedRewards/" + std::to_string(k) + "/Amount",
+                  "LevelFinishedRewards: a reward of " + std::to_string(data->LevelFinishedRewards[k].Amount) +
+                      "; rewards are 0 or more");
+    }
   }
 
   auto look = [&](const std::string& name, const std::string& pointer, const std::string& what) {
@@ -357,6 +382,10 @@ void CheckLevels(Context& c) {
     Field::LevelTemplate t;
     try {
       t = Field::ParseLevelTemplate(c.Read(rel).value_or(""), rel);
+    } catch (const engine::ContentError& e) {
+      c.Add(e);
+      c.levelsIncomplete = true;
+      continue;
     } catch (const std::exception& e) {
       c.AddError(e.what(), rel);
       c.levelsIncomplete = true;

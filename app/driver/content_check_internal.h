@@ -15,6 +15,7 @@
 #include "engine/model.h"
 
 namespace engine {
+class ContentError;
 class StringTable;
 }
 
@@ -65,6 +66,8 @@ struct Context {
   void Add(const std::string& file, int line, const std::string& message);
   // At the line of a JSON pointer in `file` (no line when it can't be found).
   void AddAt(const std::string& file, const std::string& pointer, const std::string& message);
+  // A loader's structured fault: its file (below the root), at its line or its pointer's line.
+  void Add(const engine::ContentError& e);
   // A loader's message: finds the file (and line, or member path) it names and files it
   // there; `fallbackFile` when it names none.
   void AddError(const std::string& what, const std::string& fallbackFile = "");

@@ -2,6 +2,7 @@
 // settings: each read with the reader the game uses, then the references between them.
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <regex>
 
 #include <nlohmann/json.hpp>
@@ -359,7 +360,52 @@ void CheckSettings(Context& c) {
   for (const auto& [level, message] : c.TakeLog()) c.AddError(message, rel);
 }
 
+namespace {
+// The first text below `v` that holds a NUL character (written as \u0000): its pointer.
+std::optional<std::string> NulText(const Json& v, const std::string& pointer, int depth) {
+  if (depth > 64) return std::nullopt;
+  if (v.is_string()) return v.get_ref<const std::string&>().find('\0') != std::string::npos ? std::optional(pointer) : std::nullopt;
+  if (v.is_object()) {
+    for (auto it = v.begin(); it != v.end(); ++it) {
+      if (it.key().find('\0') != std::string::npos) return PointerAppend(pointer, it.key());
+      if (auto p = NulText(*it, PointerAppend(pointer, it.key()), depth + 1)) return p;
+    }
+  } else if (v.is_array()) {
+    for (size_t i = 0; i < v.size(); ++i)
+      if (auto p = NulText(v[i], pointer + "/" + std::to_string(i), depth + 1)) return p;
+  }
+  return std::nullopt;
+}
+
+// A NUL byte ends a text early wherever the game hands it on (texts, names, addresses).
+void CheckNulBytes(Context& c) {
+  std::error_code ec;
+  std::vector<std::string> files;
+  for (auto it = fs::recursive_directory_iterator(c.root, ec); !ec && it != fs::recursive_directory_iterator();
+       it.increment(ec)) {
+    const auto ext = it->path().extension();
+    if (it->is_regular_file() && (ext == ".json" || ext == ".csv" || ext == ".txt"))
+      files.push_back(fs::relative(it->path(), c.root, ec).generic_string());
+  }
+  std::sort(files.begin(), files.end());
+  for (const auto& rel : files) {
+    auto text = c.Read(rel);
+    if (!text) continue;
+    if (size_t at = text->find('\0'); at != std::string::npos) {
+      c.Add(rel, 1 + static_cast<int>(std::count(text->begin(), text->begin() + static_cast<long>(at), '\n')),
+            "a NUL byte: texts end early at it");
+      continue;
+    }
+    if (rel.size() < 5 || rel.compare(rel.size() - 5, 5, ".json") != 0) continue;
+    Json j = Json::parse(*text, nullptr, false);
+    if (j.is_discarded()) continue;  // named by the reader of the file
+    if (auto p = NulText(j, "", 0)) c.AddAt(rel, *p, "a text with a NUL character (\\u0000): it ends early there");
+  }
+}
+}  // namespace
+
 void CheckPack(Context& c) {
+  CheckNulBytes(c);
   const std::string rel = "pack.json";
   try {
     engine::Content::PackVersion(c.root);

@@ -216,9 +216,11 @@ const Case kCases[] = {
      }},
     {"BoxTableMissing",
      [](const BrokenCopy& b, std::string& file, int& line, std::string& names) {
-       file = "BoxData/BoxData_Level_04.csv";
-       b.Remove(file);
-       names = "missing";
+       // Named where it is needed, with a line: the level that sells its boxes from it.
+       b.Remove("BoxData/BoxData_Level_04.csv");
+       file = "scenes/field/level_04.json";
+       line = 1;
+       names = "BoxData/BoxData_Level_04.csv is missing";
      }},
     {"BoxTableBadType",
      [](const BrokenCopy& b, std::string& file, int& line, std::string& names) {
@@ -411,6 +413,65 @@ const Case kCases[] = {
        b.EditText(file, [](std::string& t) { t.replace(t.find(",Apple,"), 7, ",Apples,"); });
        line = 1;
        names = "header column 8 must name the currency Apple";
+     }},
+    {"NegativeStartSuns",
+     [](const BrokenCopy& b, std::string& file, int& line, std::string& names) {
+       file = "data/field/levels/level_00.json";
+       b.EditJson(file, [](Json& j) { j["StartSuns"]["Amount"] = -2147483648LL; });
+       line = b.LineOf(file, "-2147483648");
+       names = "StartSuns";
+     }},
+    {"BoxTableWithOnlyItsHeader",
+     [](const BrokenCopy& b, std::string& file, int& line, std::string& names) {
+       file = "BoxData/BoxData_Level_00.csv";
+       b.EditText(file, [](std::string& t) { t = t.substr(0, t.find('\n') + 1); });
+       line = 1;
+       names = "cannot be won";
+     }},
+    {"ExtraCsvColumn",
+     [](const BrokenCopy& b, std::string& file, int& line, std::string& names) {
+       file = "BoxData/BoxData_Level_00.csv";
+       b.EditText(file, [](std::string& t) {
+         size_t end = t.find_first_of("\r\n", t.find('\n') + 1);
+         t.insert(end, ",extra");
+       });
+       line = 2;
+       names = "4 columns";
+     }},
+    {"HugeGrid",
+     [](const BrokenCopy& b, std::string& file, int& line, std::string& names) {
+       file = "scenes/field/level_01.json";
+       b.EditJson(file, [](Json& j) { j["grid"] = {{"size", {500, 400}}}; });
+       line = b.LineOf(file, "\"grid\"");
+       names = "10000 cells";
+     }},
+    {"CellFarAway",
+     [](const BrokenCopy& b, std::string& file, int& line, std::string& names) {
+       file = "scenes/field/level_01.json";
+       b.EditJson(file, [](Json& j) { j["objects"][0]["cell"] = {2147483647, -2147483648LL}; });
+       line = ElementLine(b, file, "objects", 0);
+       names = "from -255 to 255";
+     }},
+    {"NulInAText",
+     [](const BrokenCopy& b, std::string& file, int& line, std::string& names) {
+       file = "scenes/field/level_01.json";
+       b.EditJson(file, [](Json& j) { j["objects"][0]["name"] = std::string("Crop\0tail", 9); });
+       line = ElementLine(b, file, "objects", 0);
+       names = "NUL";
+     }},
+    {"JsonSyntaxErrorOfALevel",
+     [](const BrokenCopy& b, std::string& file, int& line, std::string& names) {
+       file = "scenes/field/level_01.json";
+       b.EditText(file, [](std::string& t) { t.replace(t.find("\"LevelID\": 1,"), 13, "\"LevelID\": 1,,"); });
+       line = b.LineOf(file, ",,");
+       names = "not valid JSON";
+     }},
+    {"JsonSyntaxErrorOfADescription",
+     [](const BrokenCopy& b, std::string& file, int& line, std::string& names) {
+       file = "data/field/levels/level_01.json";
+       b.EditText(file, [](std::string& t) { t.replace(t.find("\"LevelID\": 1,"), 13, "\"LevelID\": 1,,"); });
+       line = b.LineOf(file, ",,");
+       names = "not valid JSON";
      }},
     {"MissionFileMissing",
      [](const BrokenCopy& b, std::string& file, int& line, std::string& names) {
