@@ -272,6 +272,9 @@ std::shared_ptr<void> BuildGuarded(const std::string& text, const std::string& a
     j = Json::parse(text);
   } catch (const nlohmann::json::parse_error& e) {
     throw engine::JsonSyntaxError(source, text, e.byte, e.what());
+  } catch (const nlohmann::json::exception& e) {
+    // A number too large for a double, for one.
+    throw engine::ContentError(source, 0, "", std::string("not valid JSON: ") + e.what());
   }
   Building().insert(address);
   try {

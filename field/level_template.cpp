@@ -77,6 +77,9 @@ LevelTemplate ParseLevelTemplate(std::string_view jsonText, const std::string& s
     j = Json::parse(jsonText);
   } catch (const nlohmann::json::parse_error& e) {
     throw engine::JsonSyntaxError(source, jsonText, e.byte, e.what());
+  } catch (const nlohmann::json::exception& e) {
+    // A number too large for a double, for one.
+    throw engine::ContentError(source, 0, "", std::string("not valid JSON: ") + e.what());
   }
   if (!j.is_object()) throw engine::ContentError(source, 1, "", "an object expected");
   LevelTemplate t;
