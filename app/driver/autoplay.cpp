@@ -79,6 +79,9 @@ nlohmann::ordered_json ToJson(const AutoplayLevel& l) {
   j["missionsShipped"] = l.missionsShipped;
   j["missionCoins"] = l.missionCoins;
   j["won"] = l.won;
+  j["farmCoinsSpent"] = l.farmCoinsSpent;
+  j["buildingsBought"] = l.buildingsBought;
+  j["goodsProduced"] = l.goodsProduced;
   return j;
 }
 
@@ -167,6 +170,9 @@ void AutoPlayer::Track() {
   startCoins_ = Flow("added", "Coin");
   startShipped_ = missionsShipped_;
   startMissionCoins_ = missionCoins_;
+  startFarmCoins_ = FarmCoinsSpent();
+  startBought_ = BuildingsBought();
+  startGoods_ = GoodsProduced();
   merges_ = 0;
   tried_.clear();
 }
@@ -184,6 +190,9 @@ void AutoPlayer::FinishLevel(bool won) {
   r.missionsShipped = missionsShipped_ - startShipped_;
   r.missionCoins = missionCoins_ - startMissionCoins_;
   r.won = won;
+  r.farmCoinsSpent = FarmCoinsSpent() - startFarmCoins_;
+  r.buildingsBought = BuildingsBought() - startBought_;
+  r.goodsProduced = GoodsProduced() - startGoods_;
   finished_.push_back(r);
   level_.reset();
 }
@@ -567,6 +576,103 @@ bool AutoPlayer::MakeRoom() {
   return MergeIdle(false);
 }
 
+// ---- The farm --------------------------------------------------------------------------
+
+namespace {
+const char* const kGoods[] = {"Egg", "Apple", "Peach", "Lemon", "Tomato", "Crop", "SunFlower"};
+}  // namespace
+
+long long AutoPlayer::FarmCoinsSpent() const { return state_.is_object() ? Flow("subtracted", "Coin") : 0; }
+
+int AutoPlayer::BuildingsBought() const {
+  int n = 0;
+  if (state_.is_object() && state_["farm"].is_object())
+    for (const auto& b : state_["farm"]["buildings"]) n += b["state"] == "Purchased";
+  return n;
+}
+
+long long AutoPlayer::GoodsProduced() const {
+  long long n = 0;
+  if (state_.is_object())
+    for (const char* g : kGoods) n += Flow("added", g);
+  return n;
+}
+
+// A sensible player looks in when a building can be bought, and now and then to collect.
+bool AutoPlayer::WantsFarm() const {
+  const Json& farm = state_["farm"];
+  if (!farm.is_object() || !farm.value("initialized", false)) return false;
+  if (state_["frame"].get<long long>() < nextFarmVisit_) return false;
+  if (farm.value("hasBuildingsReady", false)) return true;
+  for (const auto& b : farm["buildings"])
+    if (b["production"] == "ProductReady") return true;
+  return false;
+}
+
+// Drags the farm camera until the building's centre is well on screen; false when it cannot.
+bool AutoPlayer::BringIntoView(const Json& building) {
+  Json b = building;
+  for (int i = 0; i < 5; ++i) {
+    const Json at = b["screen"];
+    if (at.is_null()) return false;
+    double x = at[0].get<double>(), y = at[1].get<double>();
+    if (x > 140 && x < 940 && y > 300 && y < 1500) return true;
+    // The ground under the finger follows it: the finger moves from the building's side of the
+    // screen towards the middle, at most half a screen at a time, low on the screen where no
+    // panel stands.
+    double dx = std::clamp(540 - x, -450.0, 450.0), dy = std::clamp(1000 - y, -600.0, 600.0);
+    DragPoints(Json::array({540 - dx / 2, 1250 - dy / 2}), Json::array({540 + dx / 2, 1250 + dy / 2}));
+    Look();
+    Json moved;
+    for (const auto& o : state_["farm"]["buildings"])
+      if (o["id"] == b["id"]) moved = o;
+    if (moved.is_null() || moved["screen"] == at) return false;  // the camera is at its edge
+    b = moved;
+  }
+  return false;
+}
+
+bool AutoPlayer::PlayFarm() {
+  if (++farmActs_ > 40) return false;  // a visit is short
+  const Json& popups = state_["popups"];
+  if (!popups.empty() && popups.back() == "SkinSelectPopup") {
+    // The cheapest skin that can be bought: the first one buys the building.
+    Json best;
+    long long bestCost = 0;
+    for (const auto& e : Ui()) {
+      std::string path = Str(e, "path");
+      if (path.find("SkinSelectPopup(Clone)/") == std::string::npos || !EndsWith(path, "/BuyButton") ||
+          !e.value("interactable", false))
+        continue;
+      long long cost = ShownAmount(Str(e, "text"));  // an owned skin's button has no price
+      if (cost >= 0 && (best.is_null() || cost < bestCost)) best = e, bestCost = cost;
+    }
+    if (!best.is_null()) Ok("click " + best["path"].get<std::string>());
+    else ClickElement("SkinSelectPopup(Clone)/Window/CloseButton");
+    Wait(1.0);
+    return true;
+  }
+  // A copy: bringing a building into view looks at the game again.
+  const Json farm = state_["farm"];
+  if (!farm.is_object()) return false;
+  auto tap = [&](const Json& b) {
+    if (!BringIntoView(b)) return false;
+    if (!Ok("tap-object " + b["id"].get<std::string>()).value("ok", false)) return false;
+    Wait(0.8);
+    return true;
+  };
+  for (const auto& b : farm["buildings"])
+    if (b["production"] == "ProductReady" && tap(b)) return true;
+  // Buy the cheapest building the coins reach.
+  Json best;
+  for (const auto& b : farm["buildings"])
+    if (b["state"] == "Available" && b.value("affordable", false) &&
+        (best.is_null() || b["target"]["amount"].get<long long>() < best["target"]["amount"].get<long long>()))
+      best = b;
+  if (!best.is_null() && tap(best)) return true;
+  return false;
+}
+
 // ---- The step --------------------------------------------------------------------------
 
 void AutoPlayer::Step() {
@@ -577,16 +683,29 @@ void AutoPlayer::Step() {
 void AutoPlayer::Act() {
   if (ReadStory()) return;
   if (FollowTutorial()) return;
+  // The skin popup is the farm's own business; every other popup is taken as it comes.
+  const Json& popups = state_["popups"];
+  if (state_["gameState"] == "Farm" && !popups.empty() && popups.back() == "SkinSelectPopup" && PlayFarm()) return;
   if (HandlePopup()) return;
   if (ShipMissions()) return;
   if (state_["gameState"] == "Farm") {
+    if (PlayFarm()) return;
+    farmActs_ = 0;
+    nextFarmVisit_ = state_["frame"].get<long long>() + static_cast<long long>(60 * kFps);
     if (!ClickElement("FieldOpenButton")) Wait(0.5);
-    else Wait(2.0);
+    else Wait(4.5);
     return;
   }
   if (!Field().value("running", false)) {
     Wait(0.5);
     return;
+  }
+  if (WantsFarm()) {
+    nextFarmVisit_ = state_["frame"].get<long long>() + static_cast<long long>(60 * kFps);
+    if (ClickElement("FarmOpenButton")) {
+      Wait(4.5);
+      return;
+    }
   }
   if (TapLoose() || RunAddons() || SendIdleWorkers() || BuyBox() || MakeRoom() || MergeIdle(true)) {
     idleWaits_ = 0;
@@ -690,6 +809,9 @@ int RunAutoplay(const AutoplayOptions& options, std::ostream& out) {
       summary["tutorialsFinished"] = bot.LastState()["tutorial"].value("finished", false);
       summary["missionsShipped"] = bot.MissionsShipped();
       summary["coinsFromMissions"] = bot.MissionCoins();
+      summary["farm"] = {{"coinsSpent", bot.FarmCoinsSpent()},
+                         {"buildingsBought", bot.BuildingsBought()},
+                         {"goodsProduced", bot.GoodsProduced()}};
       out << summary.dump() << "\n";
       code = won == options.levels ? 0 : 1;
     }

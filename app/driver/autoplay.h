@@ -34,6 +34,11 @@ struct AutoplayLevel {
   int missionsShipped = 0;     // from the mission board, while the level ran
   long long missionCoins = 0;  // their rewards (part of coinsEarned)
   bool won = false;
+  // The farm while the level ran: coins spent on buildings and skins, buildings bought, goods
+  // collected.
+  long long farmCoinsSpent = 0;
+  int buildingsBought = 0;
+  long long goodsProduced = 0;
 };
 nlohmann::ordered_json ToJson(const AutoplayLevel& level);
 
@@ -54,6 +59,11 @@ class AutoPlayer {
   bool PlayUntil(const std::function<bool(const Json& state)>& done, int maxSteps);
   // Plays until no tutorial is left (true) or `maxSteps` steps went by.
   bool FinishTutorials(int maxSteps);
+
+  // The farm so far: coins spent there, buildings bought, goods collected.
+  long long FarmCoinsSpent() const;
+  int BuildingsBought() const;
+  long long GoodsProduced() const;
 
   // The last state looked at.
   const Json& LastState() const { return state_; }
@@ -93,6 +103,10 @@ class AutoPlayer {
   bool SendIdleWorkers();
   bool MakeRoom();
   bool MergeIdle(bool onlyWithoutWork);
+  // The farm: whether to go there now, and one action there (false: nothing left to do).
+  bool WantsFarm() const;
+  bool PlayFarm();
+  bool BringIntoView(const Json& building);
 
   // Field helpers over the last state.
   const Json& Field() const { return state_["field"]; }
@@ -126,6 +140,10 @@ class AutoPlayer {
   int merges_ = 0;
   int startShipped_ = 0;
   long long startMissionCoins_ = 0;
+  long long startFarmCoins_ = 0, startGoods_ = 0;
+  int startBought_ = 0;
+  long long nextFarmVisit_ = 0;  // frame
+  int farmActs_ = 0;             // actions in this visit
   std::vector<AutoplayLevel> finished_;
 
   int missionsShipped_ = 0;

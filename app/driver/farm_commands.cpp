@@ -83,6 +83,15 @@ ordered_json FarmState() {
     for (auto* up : b->gameObject()->GetComponentsInChildren<Farm::UpgradePointerController>())
       if (!up->gameObject()->IsDestroyQueued()) pointer = true;
     e["pointer"] = pointer;
+    // Where the farm camera shows the building's centre (null behind it), for taps and drags.
+    ordered_json screen = nullptr;
+    if (auto* cam = farm->FarmCamera.Get()) {
+      engine::Vec3 c = b->transform().position();
+      if (auto* box = b->gameObject()->GetComponent<engine::BoxCollider>()) c = b->transform().TransformPoint(box->center);
+      engine::Vec3 sp = cam->ProjectToScreen(c);
+      if (sp.z > 0) screen = ordered_json::array({sp.x, sp.y});
+    }
+    e["screen"] = std::move(screen);
     buildings.push_back(std::move(e));
   }
   j["buildings"] = std::move(buildings);
