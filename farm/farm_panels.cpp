@@ -312,7 +312,7 @@ GameObject* BuildSkinSelectPanel(Scene& scene, GameObject* parent) {
   engine::Button* button =
       UI::MakeButton(scene, back->gameObject(), "SkinButton", Place::Bottom({0, 18}, {340, 100}), Style::Leaf(), Style::kButton);
   UI::AddButtonIcon(button, "icon_star", 56, {-120, 0});
-  engine::Text* label = UI::AddButtonLocalizedLabel(button, "button_skin_select", Style::kFontSmall);
+  engine::Text* label = UI::AddButtonLocalizedLabel(button, "button_building_skins", Style::kFontSmall);
   label->rectTransform()->SetAnchoredPosition({30, 0});
   panel->button = button;
   button->Bind([panel] { panel->OnSkinClick(); });

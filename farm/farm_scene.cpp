@@ -21,6 +21,7 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
+#include "farm/ambient_controllers.h"
 #include "farm/confirm_purchase_popup.h"
 #include "farm/farm_building_controller.h"
 #include "farm/farm_canvas.h"
@@ -311,6 +312,11 @@ FarmRefs BuildFarmFromJson(engine::Scene& scene, GameObject* gameManagerObject, 
       m->transform().SetLocalEulerAngles({0, r.Number(d, "rotation", where, 0), 0});
       m->transform().SetLocalScale(r.Vector(d, "scale", where, {1, 1, 1}));
       m->animationOffset = static_cast<float>(i) * 0.61f;
+      std::string ambient = r.Text(d, "ambient", where, false);
+      if (ambient == "car") m->gameObject()->AddComponent<CarShakingController>();
+      else if (ambient == "fish") m->gameObject()->AddComponent<FishMovementController>();
+      else if (ambient == "windmill") m->gameObject()->AddComponent<WindmillRotationController>()->Fan = m->gameObject();
+      else if (!ambient.empty()) r.Fail(where, "ambient: '" + ambient + "' is not car, fish or windmill");
     }
   }
 

@@ -700,6 +700,11 @@ void AutoPlayer::Act() {
     Wait(0.5);
     return;
   }
+  if (TapLoose() || RunAddons() || SendIdleWorkers() || BuyBox() || MakeRoom() || MergeIdle(true)) {
+    idleWaits_ = 0;
+    return;
+  }
+  // Nothing to do while the workers work: a good moment for the farm.
   if (WantsFarm()) {
     nextFarmVisit_ = state_["frame"].get<long long>() + static_cast<long long>(60 * kFps);
     if (ClickElement("FarmOpenButton")) {
@@ -707,11 +712,7 @@ void AutoPlayer::Act() {
       return;
     }
   }
-  if (TapLoose() || RunAddons() || SendIdleWorkers() || BuyBox() || MakeRoom() || MergeIdle(true)) {
-    idleWaits_ = 0;
-    return;
-  }
-  // Nothing to do: let the workers work (a little longer each time, up to 2 s).
+  // Else let the workers work (a little longer each time, up to 2 s).
   idleWaits_ = std::min(idleWaits_ + 1, 4);
   Wait(0.5 * idleWaits_);
 }
