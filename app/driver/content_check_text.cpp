@@ -54,7 +54,8 @@ const std::vector<std::string>& RequiredGeneralKeys() {
       "refuse_free_box_sold_out", "refuse_free_box_waiting", "refuse_video_not_ready", "label_difficulty_easy",
       "label_difficulty_medium", "label_difficulty_hard", "refuse_merge", "refuse_drop_cell",
       "refuse_worker_cannot_work", "resource_kind_crop", "resource_kind_tomato", "resource_kind_sunflower",
-      "resource_kind_coin", "resource_kind_stone", "resource_kind_wood", "refuse_link_cannot_open"};
+      "resource_kind_coin", "resource_kind_stone", "resource_kind_wood", "refuse_link_cannot_open",
+      "button_building_skins"};
   return keys;
 }
 
@@ -63,7 +64,9 @@ const std::vector<std::string>& RequiredIcons() {
       "default",        "icon_settings", "icon_sound_on", "icon_sound_off", "icon_music_on", "icon_music_off",
       "icon_close",     "icon_farm",     "icon_field",    "icon_box",       "icon_bucket",   "icon_video",
       "icon_check",     "icon_lock",     "icon_arrow",    "icon_star",      "icon_clock",
-      "app_icon",       "icon_language"};
+      "app_icon",       "icon_language",
+      // The farm's upgrade pointer.
+      "pointer_main", "pointer_main_wait", "pointer_side", "pointer_side_wait"};
   return icons;
 }
 
