@@ -173,6 +173,7 @@ void AutoPlayer::Track() {
   startFarmCoins_ = FarmCoinsSpent();
   startBought_ = BuildingsBought();
   startGoods_ = GoodsProduced();
+  levelTouched_ = false;
   merges_ = 0;
   tried_.clear();
 }
@@ -598,12 +599,14 @@ long long AutoPlayer::GoodsProduced() const {
   return n;
 }
 
-// A sensible player looks in when a building can be bought, and now and then to collect.
-bool AutoPlayer::WantsFarm() const {
+// A sensible player looks in between levels to buy and collect, and during a level when the
+// field leaves nothing to do and a building has come within the coins.
+bool AutoPlayer::WantsFarm(bool betweenLevels) const {
   const Json& farm = state_["farm"];
   if (!farm.is_object() || !farm.value("initialized", false)) return false;
-  if (state_["frame"].get<long long>() < nextFarmVisit_) return false;
-  if (farm.value("hasBuildingsReady", false)) return true;
+  if (farm.value("hasBuildingsReady", false))
+    return betweenLevels || state_["frame"].get<long long>() >= nextFarmVisit_;
+  if (!betweenLevels) return false;
   for (const auto& b : farm["buildings"])
     if (b["production"] == "ProductReady") return true;
   return false;
@@ -692,20 +695,36 @@ void AutoPlayer::Act() {
     if (PlayFarm()) return;
     farmActs_ = 0;
     nextFarmVisit_ = state_["frame"].get<long long>() + static_cast<long long>(60 * kFps);
-    if (!ClickElement("FieldOpenButton")) Wait(0.5);
-    else Wait(4.5);
+    if (!ClickElement("FieldOpenButton")) {
+      Wait(0.5);
+      return;
+    }
+    Wait(4.5);
+    if (farmBetweenLevels_) {
+      // The level had not been touched: it starts now.
+      farmBetweenLevels_ = false;
+      Look();
+      if (level_) levelStartFrame_ = state_["frame"].get<long long>();
+    }
     return;
   }
   if (!Field().value("running", false)) {
     Wait(0.5);
     return;
   }
+  // A new level not yet touched: the farm first, so that it costs the field nothing.
+  if (level_ && !levelTouched_ && WantsFarm(true) && ClickElement("FarmOpenButton")) {
+    farmBetweenLevels_ = true;
+    Wait(4.5);
+    return;
+  }
   if (TapLoose() || RunAddons() || SendIdleWorkers() || BuyBox() || MakeRoom() || MergeIdle(true)) {
     idleWaits_ = 0;
+    levelTouched_ = true;
     return;
   }
   // Nothing to do while the workers work: a good moment for the farm.
-  if (WantsFarm()) {
+  if (WantsFarm(false)) {
     nextFarmVisit_ = state_["frame"].get<long long>() + static_cast<long long>(60 * kFps);
     if (ClickElement("FarmOpenButton")) {
       Wait(4.5);

@@ -104,7 +104,7 @@ class AutoPlayer {
   bool MakeRoom();
   bool MergeIdle(bool onlyWithoutWork);
   // The farm: whether to go there now, and one action there (false: nothing left to do).
-  bool WantsFarm() const;
+  bool WantsFarm(bool betweenLevels) const;
   bool PlayFarm();
   bool BringIntoView(const Json& building);
 
@@ -144,6 +144,8 @@ class AutoPlayer {
   int startBought_ = 0;
   long long nextFarmVisit_ = 0;  // frame
   int farmActs_ = 0;             // actions in this visit
+  bool levelTouched_ = false;    // the bot has acted on the current level's field
+  bool farmBetweenLevels_ = false;  // the visit began before the level was touched
   std::vector<AutoplayLevel> finished_;
 
   int missionsShipped_ = 0;
