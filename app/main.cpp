@@ -56,6 +56,10 @@ int main(int argc, char** argv) {
                  "replays it")
       ->excludes(headlessFlag)
       ->type_name("FILE");
+  app.add_option("--frame-stats", desktop.frameStatsFile,
+                 "Window: write each drawn frame's tick, draw and present times in milliseconds to FILE (CSV)")
+      ->excludes(headlessFlag)
+      ->type_name("FILE");
   Tillwright::Driver::BenchmarkOptions benchmark;
   bool runBenchmark = false;
   auto* benchmarkFlag = app.add_flag("--benchmark", runBenchmark,

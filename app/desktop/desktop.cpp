@@ -396,6 +396,20 @@ int RunDesktop(const DesktopOptions& options) {
 
   AudioOutput audio;
   audio.Open();  // before the game boots: its sounds are made for this device
+  std::ofstream frameStats;
+  if (!options.frameStatsFile.empty()) {
+    frameStats.open(options.frameStatsFile, std::ios::binary | std::ios::trunc);
+    if (!frameStats) {
+      std::cerr << "tillwright-farm: --frame-stats: cannot write " << options.frameStatsFile << "\n";
+      audio.Close();
+      SDL_DestroyRenderer(renderer);
+      SDL_DestroyWindow(window);
+      StopSdl();
+      return 1;
+    }
+    frameStats << "frame,tickMs,drawMs,presentMs\n";
+  }
+  long long drawnFrames = 0;
   std::ofstream recordOut;
   if (!options.recordFile.empty()) {
     recordOut.open(options.recordFile, std::ios::binary | std::ios::trunc);
@@ -522,9 +536,16 @@ int RunDesktop(const DesktopOptions& options) {
         session.Tick(dt);
       }
       if (session.Runtime().QuitRequested()) break;
+      Uint64 ticked = SDL_GetPerformanceCounter();
       frame.Draw(session.Runtime(), view);
       Uint64 drawn = SDL_GetPerformanceCounter();  // presenting may wait for vsync: not work
       SDL_RenderPresent(renderer);
+      if (frameStats) {
+        Uint64 presented = SDL_GetPerformanceCounter();
+        auto ms = [&](Uint64 a, Uint64 b) { return static_cast<double>(b - a) * 1000.0 / frequency; };
+        frameStats << ++drawnFrames << ',' << ms(now, ticked) << ',' << ms(ticked, drawn) << ',' << ms(drawn, presented)
+                   << '\n';
+      }
       redraw = false;
       // Vsync paces the loop where it works; the delay caps it at 60 frames a second elsewhere.
       Uint64 end = SDL_GetPerformanceCounter();

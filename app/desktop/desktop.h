@@ -15,6 +15,8 @@ struct DesktopOptions {
   // Set: the session's input is written to this file as headless driver commands (frames of
   // 1/60 s on a virtual clock, so `--headless --script FILE` replays it exactly).
   std::string recordFile;
+  // Per drawn frame, a CSV line: frame, game tick, draw and present times in milliseconds.
+  std::string frameStatsFile;
 };
 
 // Opens the window and plays until it is closed. Returns the exit code.
