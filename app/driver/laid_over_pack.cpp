@@ -17,7 +17,9 @@ LaidOverPack::LaidOverPack(std::string& contentDir) {
   std::ifstream in(top / "pack.json", std::ios::binary);
   auto pack = nlohmann::json::parse(in, nullptr, false);
   if (pack.is_discarded() || !pack.is_object()) throw engine::Error((top / "pack.json").string() + ": not a JSON object");
-  if (!pack.contains("base") || !pack["base"].is_string())
+  // A whole pack names itself there; only one that names a base lies over another.
+  if (!pack.contains("base")) return;
+  if (!pack["base"].is_string())
     throw engine::Error((top / "pack.json").string() + ": \"base\": the folder of the pack below expected");
   std::filesystem::path base = top / pack["base"].get<std::string>();
   if (!std::filesystem::is_directory(base)) throw engine::Error((top / "pack.json").string() + ": no pack at " + base.string());

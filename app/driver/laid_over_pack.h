@@ -6,7 +6,7 @@
 
 namespace Tillwright::Driver {
 
-// A content folder with a pack.json {"base": DIR} holds only what differs from the pack DIR
+// A content folder whose pack.json names a "base" DIR holds only what differs from the pack DIR
 // (relative to it): the benchmark plays a copy of the base with those files laid over it.
 class LaidOverPack {
  public:
