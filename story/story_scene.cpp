@@ -53,7 +53,8 @@ engine::Animation* BoxAnimation(GameObject* box, const std::string& bubblePath) 
   auto* a = box->AddComponent<engine::Animation>();
   a->playAutomatically = false;
   a->AddClip(Clip("PopIn", engine::ClipKind::Scale, {0, 1}, 0.28f, engine::Ease::OutBack, bubblePath));
-  a->AddClip(Clip(TextBox::kFadeOutClip, engine::ClipKind::Fade, {1, 0}, 0.3f, engine::Ease::InQuad, ""));
+  // From where it is: a box already faded at the top stays gone.
+  a->AddClip(Clip(TextBox::kFadeOutClip, engine::ClipKind::Fade, {0}, 0.3f, engine::Ease::InQuad, ""));
   a->defaultClip = "PopIn";
   // The fade works on the whole box, through its group (both live and die with the box).
   if (auto* group = box->GetComponent<engine::CanvasGroup>())

@@ -80,11 +80,17 @@ TTF_Font* TextRenderer::Font(bool bold, int pixels) {
     return it->second.font;
   }
   if (fonts_.size() >= kMaxFonts) {
-    auto oldest = std::min_element(fonts_.begin(), fonts_.end(), [](auto& a, auto& b) {
-      return a.second.lastUsed < b.second.lastUsed;
-    });
-    TTF_CloseFont(oldest->second.font);
-    fonts_.erase(oldest);
+    // Only a font that no text of this frame has asked for: a caller may still hold those (a
+    // text that shrinks to fit asks for many sizes in one frame). None such: the set grows
+    // for this frame and shrinks again on later opens.
+    auto oldest = fonts_.end();
+    for (auto it = fonts_.begin(); it != fonts_.end(); ++it)
+      if (it->second.lastUsed < frame_ && (oldest == fonts_.end() || it->second.lastUsed < oldest->second.lastUsed))
+        oldest = it;
+    if (oldest != fonts_.end()) {
+      TTF_CloseFont(oldest->second.font);
+      fonts_.erase(oldest);
+    }
   }
   auto& bytes = bold ? bold_ : regular_;
   SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));

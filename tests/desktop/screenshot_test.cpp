@@ -64,4 +64,24 @@ TEST_F(Screenshot, RefusesABadSizeOrAnUnwritableFile) {
   EXPECT_NE(Log().find("cannot be written"), std::string::npos) << Log();
 }
 
+// A story chapter read to its picture, in each language: its caption shrinks to fit, asking the
+// text renderer for many font sizes within one frame.
+TEST_F(Screenshot, DrawsAStoryChapterInEveryLanguage) {
+  for (const char* lang : {"en", "de"}) {
+    std::string file = (dir / (std::string("story_") + lang + ".png")).string();
+    std::string script = (dir / "story.txt").string();
+    std::ofstream(script) << "until-ready\nstory play 8\nframes 60\n"
+                          << "tap 540 900\nframes 30\ntap 540 900\nframes 30\ntap 540 900\nframes 30\n"
+                          << "tap 540 900\nframes 30\ntap 540 900\nframes 30\ntap 540 900\nframes 40\n"
+                          << "screenshot " << file << "\nquit\n";
+    std::filesystem::remove_all(dir / "data");
+    ASSERT_EQ(Run(std::string("--headless --lang ") + lang + " --start-time 2026-12-23T10:00:00Z --script '" + script + "'"), 0)
+        << lang << ": " << Log();
+    Png png;
+    std::string why;
+    ASSERT_TRUE(ReadPng(file, png, why)) << lang << ": " << why;
+  }
+}
+
 }  // namespace
+
