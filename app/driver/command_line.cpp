@@ -13,7 +13,7 @@ namespace {
 
 enum class Arg { Number, Text };
 
-struct Spec {
+struct CommandRule {
   const char* name;
   size_t min, max;  // arguments
   const char* usage;
@@ -22,7 +22,7 @@ struct Spec {
 };
 
 constexpr size_t kAny = 1000;
-constexpr Spec kCommands[] = {
+constexpr CommandRule kCommands[] = {
     {"frames", 1, 1, "frames N", Arg::Number, 0, kMaxFramesPerCommand},
     {"seconds", 1, 1, "seconds S", Arg::Number, 0, kMaxFramesPerCommand / 60},
     {"until-ready", 0, 1, "until-ready [N]", Arg::Number, 0, kMaxFramesPerCommand},
@@ -54,8 +54,8 @@ std::string NumberText(double v) {
   return buf;
 }
 
-double Number(const std::string& word, const Spec& spec) {
-  const std::string cmd = spec.name;
+double Number(const std::string& word, const CommandRule& rule) {
+  const std::string cmd = rule.name;
   size_t used = 0;
   double v = 0;
   try {
@@ -66,9 +66,9 @@ double Number(const std::string& word, const Spec& spec) {
     used = 0;
   }
   if (used != word.size() || !std::isfinite(v)) throw std::invalid_argument(cmd + ": not a number: " + word);
-  if (v < spec.lo || v > spec.hi)
-    throw std::invalid_argument(cmd + ": out of range: " + word + " (from " + NumberText(spec.lo) + " to " +
-                                NumberText(spec.hi) + ")");
+  if (v < rule.lo || v > rule.hi)
+    throw std::invalid_argument(cmd + ": out of range: " + word + " (from " + NumberText(rule.lo) + " to " +
+                                NumberText(rule.hi) + ")");
   return v;
 }
 
@@ -131,15 +131,15 @@ CommandLine ParseCommandLine(std::string_view line) {
     while (!rest.empty() && Space(rest.back())) rest.remove_suffix(1);
     c.rest = std::string(rest);
   }
-  const Spec* spec = nullptr;
+  const CommandRule* rule = nullptr;
   for (const auto& s : kCommands)
-    if (c.name == s.name) spec = &s;
+    if (c.name == s.name) rule = &s;
   // A command this table doesn't know is the driver's to answer (or to call unknown).
-  if (!spec) return c;
-  if (c.words.size() < spec->min || c.words.size() > spec->max)
-    throw std::invalid_argument(std::string("usage: ") + spec->usage);
-  if (spec->kind == Arg::Number)
-    for (const auto& w : c.words) c.numbers.push_back(Number(w, *spec));
+  if (!rule) return c;
+  if (c.words.size() < rule->min || c.words.size() > rule->max)
+    throw std::invalid_argument(std::string("usage: ") + rule->usage);
+  if (rule->kind == Arg::Number)
+    for (const auto& w : c.words) c.numbers.push_back(Number(w, *rule));
   return c;
 }
 
