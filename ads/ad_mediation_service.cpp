@@ -15,16 +15,16 @@ AdMediationError::AdMediationError(AdMediationErrorCodes code)
     : engine::Error(EnumToString(code)), code_(code) {}
 
 AdMediationService::~AdMediationService() {
-  if (instance_ == this) instance_ = nullptr;
+  ReleaseInstance();
 }
 
 void AdMediationService::Awake() {
-  if (!instance_) instance_ = this;
+  ClaimInstance();
 }
 
 void AdMediationService::OnDestroy() {
   DropAdapter();
-  if (instance_ == this) instance_ = nullptr;
+  ReleaseInstance();
 }
 
 void AdMediationService::DropAdapter() {
@@ -35,7 +35,7 @@ void AdMediationService::DropAdapter() {
 }
 
 void AdMediationService::Register() {
-  instance_ = this;
+  if (!ClaimInstance()) return;
   DropAdapter();
   switch (adMediationType) {
     case AdMediationType::IronSource: {

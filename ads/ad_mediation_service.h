@@ -10,15 +10,15 @@
 #include "ads/i_ad_mediation.h"
 #include "engine/event.h"
 #include "engine/object.h"
+#include "engine/single_instance.h"
 
 namespace Tillwright::AdMediation {
 
 class LocalVideoProvider;
 
-class AdMediationService : public engine::Component {
+class AdMediationService : public engine::Component, public engine::SingleInstance<AdMediationService> {
  public:
-  static AdMediationService* Instance() { return instance_; }
-  ~AdMediationService() override;
+    ~AdMediationService() override;
 
   // Settings.
   AdMediationType adMediationType = AdMediationType::IronSource;
@@ -69,7 +69,6 @@ class AdMediationService : public engine::Component {
  private:
   void DropAdapter();
 
-  static inline AdMediationService* instance_ = nullptr;
   std::unique_ptr<IAdMediation> _selectedAdMediation;
   const IAdMediationData* _selectedAdMediationData = nullptr;
   AdMediationType selectedType_ = AdMediationType::IronSource;

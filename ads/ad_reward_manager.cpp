@@ -6,21 +6,18 @@
 namespace Tillwright::AdRewards {
 
 AdRewardManager::~AdRewardManager() {
-  if (instance_ == this) instance_ = nullptr;
+  ReleaseInstance();
 }
 
 void AdRewardManager::Awake() {
-  if (instance_ && instance_ != this) {
-    // The first one stays in charge.
+  if (!ClaimInstance()) {
     duplicate_ = true;
-    gameObject()->scene()->Destroy(gameObject());
     return;
   }
-  instance_ = this;
 }
 
 void AdRewardManager::OnDestroy() {
-  if (instance_ == this) instance_ = nullptr;
+  ReleaseInstance();
 }
 
 void AdRewardManager::Register() {

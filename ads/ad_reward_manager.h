@@ -4,6 +4,7 @@
 
 #include "core/manager.h"
 #include "engine/object.h"
+#include "engine/single_instance.h"
 
 namespace Field {
 class WorkableFieldObjectController;
@@ -14,10 +15,9 @@ namespace Tillwright::AdRewards {
 class AdRewardData;
 class AdTimeRewardData;
 
-class AdRewardManager : public engine::Component, public Manager::ManagerBase {
+class AdRewardManager : public engine::Component, public Manager::ManagerBase, public engine::SingleInstance<AdRewardManager> {
  public:
-  static AdRewardManager* Instance() { return instance_; }
-  ~AdRewardManager() override;
+    ~AdRewardManager() override;
 
   void Register() override;
   // Not in use at present.
@@ -30,7 +30,6 @@ class AdRewardManager : public engine::Component, public Manager::ManagerBase {
   std::string Description() const override { return "AdRewardManager"; }
 
  private:
-  static inline AdRewardManager* instance_ = nullptr;
   bool duplicate_ = false;
 };
 

@@ -26,12 +26,14 @@ class GameManagerAdLogs : public engine::Component {
 
 }  // namespace
 
-AdsRefs BuildAds(engine::Scene& scene, engine::GameObject* gameManagerObject, const AdsSettings& settings) {
+void RegisterAdsTemplates(engine::Scene& scene) {
   engine::Assets& assets = engine::Runtime::Current().GetAssets();
   RegisterAdRewardAssets(assets, engine::Content::Root());
   RegisterAdPopupTemplates(scene, assets);
+}
 
-  AdsRefs refs;
+AdMediation::AdMediationService* AddAdMediationService(engine::Scene& scene, engine::GameObject* gameManagerObject,
+                                                       const AdsSettings& settings, AdsRefs& refs) {
   engine::GameObject* serviceObject = scene.CreateObject("AdMediationService", gameManagerObject);
   refs.service = serviceObject->AddComponent<AdMediation::AdMediationService>();
   refs.provider = serviceObject->AddComponent<AdMediation::LocalVideoProvider>();
@@ -42,9 +44,20 @@ AdsRefs BuildAds(engine::Scene& scene, engine::GameObject* gameManagerObject, co
   refs.provider->failNextShow = settings.failNextShow;
   refs.service->videoProvider = refs.provider;
   refs.service->adMediationType = settings.type;
+  return refs.service;
+}
 
+AdRewardManager* AddAdRewardManager(engine::Scene& scene, engine::GameObject* gameManagerObject, AdsRefs& refs) {
   refs.rewardManager =
       scene.CreateObject("AdRewardManager", gameManagerObject)->AddComponent<AdRewardManager>();
+  return refs.rewardManager;
+}
+
+AdsRefs BuildAds(engine::Scene& scene, engine::GameObject* gameManagerObject, const AdsSettings& settings) {
+  RegisterAdsTemplates(scene);
+  AdsRefs refs;
+  AddAdMediationService(scene, gameManagerObject, settings, refs);
+  AddAdRewardManager(scene, gameManagerObject, refs);
   return refs;
 }
 

@@ -37,7 +37,15 @@ struct AdsRefs {
   AdRewardManager* rewardManager = nullptr;
 };
 
-// Creates the pieces (without registering the service; see WireGameManagerAdLogs).
+// The pieces, so the game's scene list makes each manager itself: the reward assets and popup
+// templates, the mediation service (with the local video provider on its object; not yet
+// registered, see WireGameManagerAdLogs) and the ad reward manager.
+void RegisterAdsTemplates(engine::Scene& scene);
+AdMediation::AdMediationService* AddAdMediationService(engine::Scene& scene, engine::GameObject* gameManagerObject,
+                                                       const AdsSettings& settings, AdsRefs& refs);
+AdRewardManager* AddAdRewardManager(engine::Scene& scene, engine::GameObject* gameManagerObject, AdsRefs& refs);
+
+// All of them in one call (tests and tools).
 AdsRefs BuildAds(engine::Scene& scene, engine::GameObject* gameManagerObject, const AdsSettings& settings);
 
 // What the game manager does with the service at its creation: subscribes four handlers that

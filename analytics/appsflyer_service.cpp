@@ -8,7 +8,7 @@
 namespace Tillwright::AppsFlyerIntegration {
 
 void AppsFlyerService::Register() {
-  instance_ = this;
+  if (!ClaimInstance()) return;
   if (auto* stats = Statistics::StatisticService::Instance())
     statisticSubscription_ = stats->OnStatisticUpdated.Subscribe(
         [this](Statistics::StatisticName name, int value) { OnStatisticUpdated(name, value); });
@@ -17,7 +17,7 @@ void AppsFlyerService::Register() {
 }
 
 void AppsFlyerService::OnDestroy() {
-  if (instance_ == this) instance_ = nullptr;
+  ReleaseInstance();
   statisticSubscription_.Reset();
 }
 

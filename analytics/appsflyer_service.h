@@ -7,11 +7,12 @@
 #include "core/game_links.h"
 #include "engine/event.h"
 #include "engine/object.h"
+#include "engine/single_instance.h"
 
 namespace Tillwright::AppsFlyerIntegration {
 
 class AppsFlyerService : public engine::Component,
-                         public Tillwright::Manager::Games::IDirectService {
+                         public Tillwright::Manager::Games::IDirectService, public engine::SingleInstance<AppsFlyerService> {
  public:
   // Declared for the attribution network's answers; not used.
   struct ResponseData {
@@ -21,8 +22,6 @@ class AppsFlyerService : public engine::Component,
 
   static constexpr const char* ServiceName = "attribution";
   static constexpr const char* TutorialCompleteEvent = "tutorial_complete";
-
-  static AppsFlyerService* Instance() { return instance_; }
 
   // Settings. The key and app id are never written to the log.
   std::string devKey;
@@ -49,7 +48,6 @@ class AppsFlyerService : public engine::Component,
   void OnStatisticUpdated(Statistics::StatisticName name, int value);
   static std::map<std::string, std::string> ToMap(const std::string& data);
 
-  static inline AppsFlyerService* instance_ = nullptr;
   engine::Subscription statisticSubscription_;
   bool sdkStarted_ = false;
   bool sdkDebug_ = true;

@@ -6,7 +6,7 @@
 namespace Tillwright::FirebaseIntegration {
 
 void FirebaseService::Register() {
-  instance_ = this;
+  if (!ClaimInstance()) return;
   StartRoutine(CheckAndFixDependencies());
   if (auto* stats = Statistics::StatisticService::Instance())
     statisticSubscription_ = stats->OnStatisticUpdated.Subscribe(
@@ -40,7 +40,7 @@ void FirebaseService::Deregister() {
 }
 
 void FirebaseService::OnDestroy() {
-  if (instance_ == this) instance_ = nullptr;
+  ReleaseInstance();
   statisticSubscription_.Reset();
 }
 

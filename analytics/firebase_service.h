@@ -8,6 +8,7 @@
 #include "engine/event.h"
 #include "engine/object.h"
 #include "engine/routine.h"
+#include "engine/single_instance.h"
 
 namespace Tillwright::FirebaseIntegration {
 
@@ -20,13 +21,11 @@ struct AnalyticsApp {
 };
 
 class FirebaseService : public engine::Component,
-                        public Tillwright::Manager::Games::IDirectService {
+                        public Tillwright::Manager::Games::IDirectService, public engine::SingleInstance<FirebaseService> {
  public:
   static constexpr const char* ServiceName = "analytics";
   static constexpr const char* LoginEvent = "login";
   static constexpr const char* TutorialCompleteEvent = "tutorial_complete";
-
-  static FirebaseService* Instance() { return instance_; }
 
   bool IsInitialized() const { return isInitialized_; }
   const std::optional<AnalyticsApp>& App() const { return app_; }
@@ -43,7 +42,6 @@ class FirebaseService : public engine::Component,
   void OnDependenciesChecked(DependencyStatus status);
   void OnStatisticUpdated(Statistics::StatisticName name, int value);
 
-  static inline FirebaseService* instance_ = nullptr;
   bool isInitialized_ = false;
   std::optional<AnalyticsApp> app_;
   engine::Subscription statisticSubscription_;

@@ -36,7 +36,7 @@ StatisticTable StatisticsFromJson(const Json& j) {
 }
 
 void StatisticService::Register() {
-  instance_ = this;
+  if (!ClaimInstance()) return;
   subscriptions_.Clear();
   if (auto* save = Save::SaveManager::Instance()) {
     subscriptions_ += save->OnSaveDataReady.Subscribe([this] { OnLoad(); });
@@ -48,7 +48,7 @@ void StatisticService::Register() {
 }
 
 void StatisticService::Deregister() {
-  if (instance_ == this) instance_ = nullptr;
+  ReleaseInstance();
   subscriptions_.Clear();
   statistics_.Clear();
 }

@@ -11,6 +11,7 @@
 #include "core/save_types.h"
 #include "engine/event.h"
 #include "engine/object.h"
+#include "engine/single_instance.h"
 
 namespace Tillwright::Statistics {
 
@@ -31,11 +32,9 @@ void StatisticsToJson(nlohmann::ordered_json& j, const StatisticTable& table);
 StatisticTable StatisticsFromJson(const nlohmann::ordered_json& j);
 
 class StatisticService : public engine::Component,
-                         public Tillwright::Manager::Games::IDirectService {
+                         public Tillwright::Manager::Games::IDirectService, public engine::SingleInstance<StatisticService> {
  public:
   static constexpr const char* SaveDataKey = "StatisticSaveData";
-
-  static StatisticService* Instance() { return instance_; }
 
   // A counter without an entry is absent; readers count it as 0.
   const StatisticTable& Statistics() const { return statistics_; }
@@ -59,7 +58,6 @@ class StatisticService : public engine::Component,
  private:
   void Change(StatisticName name, int64_t delta);
 
-  static inline StatisticService* instance_ = nullptr;
   StatisticTable statistics_;
   engine::SubscriptionBag subscriptions_;
 };

@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "core/save_json.h"
+#include "core/save_record.h"
 #include "core/save_manager.h"
 #include "core/save_text.h"
 #include "engine/log.h"
@@ -12,7 +12,6 @@ namespace BankSpace {
 
 using Tillwright::Core::EnumToString;
 using Tillwright::Save::Json;
-using Tillwright::Save::ReadMember;
 
 namespace {
 // A balance that does not read would be lost, and the bank always writes every currency it
@@ -21,42 +20,28 @@ namespace {
     "BankSaveData", {{"BankSaveDatas", Tillwright::Save::MemberKind::Items},
                      {"BankSaveDatas/*/CurrencyType", Tillwright::Save::MemberKind::Whole},
                      {"BankSaveDatas/*/Amount", Tillwright::Save::MemberKind::Whole}});
+const auto kBankSaveData = Tillwright::Save::Record<BankSaveData>("BankSaveData",
+                                                      Tillwright::Save::Member("CurrencyType", &BankSaveData::CurrencyType),
+                                                      Tillwright::Save::Member("Amount", &BankSaveData::Amount));
+const auto kBankManagerSaveData = Tillwright::Save::Record<BankManagerSaveData>(
+    "BankManagerSaveData", Tillwright::Save::Member("BankSaveDatas", &BankManagerSaveData::BankSaveDatas));
 }  // namespace
 
-void to_json(Json& j, const BankSaveData& r) {
-  j = Json::object();
-  j["CurrencyType"] = r.CurrencyType;
-  j["Amount"] = r.Amount;
-}
-
+void to_json(Json& j, const BankSaveData& r) { Tillwright::Save::WriteRecord(j, r, kBankSaveData); }
 void from_json(const Json& j, BankSaveData& r) {
-  r = BankSaveData{};
-  r.CurrencyType = -1;  // an entry without a readable currency is dropped by the bank
-  ReadMember(j, "BankSaveData", "CurrencyType", r.CurrencyType);
-  ReadMember(j, "BankSaveData", "Amount", r.Amount);
+  BankSaveData start;
+  start.CurrencyType = -1;  // an entry without a readable currency is dropped by the bank
+  Tillwright::Save::ReadRecord(j, r, kBankSaveData, start);
 }
-
-void to_json(Json& j, const BankManagerSaveData& r) {
-  j = Json::object();
-  j["BankSaveDatas"] = r.BankSaveDatas;
-}
-
-void from_json(const Json& j, BankManagerSaveData& r) {
-  r = BankManagerSaveData{};
-  ReadMember(j, "BankManagerSaveData", "BankSaveDatas", r.BankSaveDatas);
-}
+void to_json(Json& j, const BankManagerSaveData& r) { Tillwright::Save::WriteRecord(j, r, kBankManagerSaveData); }
+void from_json(const Json& j, BankManagerSaveData& r) { Tillwright::Save::ReadRecord(j, r, kBankManagerSaveData); }
 
 void BankManager::Awake() {
-  if (instance_ && instance_ != this) {
-    // A second bank leaves the first in charge.
-    gameObject()->scene()->Destroy(this);
-    return;
-  }
-  instance_ = this;
+  if (!ClaimInstance()) return;
 }
 
 void BankManager::OnDestroy() {
-  if (instance_ == this) instance_ = nullptr;
+  ReleaseInstance();
   saveSubscription_.Reset();
 }
 

@@ -11,6 +11,7 @@
 #include "core/save_types.h"
 #include "engine/event.h"
 #include "engine/object.h"
+#include "engine/single_instance.h"
 
 namespace BankSpace {
 
@@ -34,11 +35,9 @@ void from_json(const nlohmann::ordered_json& j, BankManagerSaveData& r);
 
 using BalanceTable = Tillwright::Core::OrderedTable<CurrencyType, int32_t>;
 
-class BankManager : public engine::Component, public Tillwright::Manager::ManagerBase {
+class BankManager : public engine::Component, public Tillwright::Manager::ManagerBase, public engine::SingleInstance<BankManager> {
  public:
   static constexpr const char* SaveDataKey = "BankSaveData";
-
-  static BankManager* Instance() { return instance_; }
 
   // Gate for every public change; set when the bank initialises.
   bool IsActive() const { return isActive_; }
@@ -75,7 +74,6 @@ class BankManager : public engine::Component, public Tillwright::Manager::Manage
   void Init();
   void Load(const BankManagerSaveData& record);
 
-  static inline BankManager* instance_ = nullptr;
   bool isActive_ = false;
   BalanceTable balance_;
   engine::Subscription saveSubscription_;

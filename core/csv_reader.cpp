@@ -14,15 +14,11 @@
 namespace General {
 
 void CSVReader::Awake() {
-  if (instance_ && instance_ != this) {
-    gameObject()->scene()->Destroy(this);
-    return;
-  }
-  instance_ = this;
+  if (!ClaimInstance()) return;
 }
 
 void CSVReader::OnDestroy() {
-  if (instance_ == this) instance_ = nullptr;
+  ReleaseInstance();
 }
 
 std::string CSVReader::CleanString(std::string_view s) {

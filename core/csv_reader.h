@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/object.h"
+#include "engine/single_instance.h"
 
 namespace Field {
 class BoxData;
@@ -21,9 +22,8 @@ struct FieldObjectContentData {
   std::shared_ptr<Field::FieldObjectData> FieldObjectData;
 };
 
-class CSVReader : public engine::Component {
+class CSVReader : public engine::Component, public engine::SingleInstance<CSVReader> {
  public:
-  static CSVReader* Instance() { return instance_; }
 
   char lineSeperater = '\n';
   char fieldSeperator = ',';
@@ -56,7 +56,6 @@ class CSVReader : public engine::Component {
   void OnDestroy() override;
 
  private:
-  static inline CSVReader* instance_ = nullptr;
 };
 
 }  // namespace General

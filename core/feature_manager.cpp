@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/game_manager.h"
-#include "core/save_json.h"
+#include "core/save_record.h"
 #include "core/save_manager.h"
 #include "engine/log.h"
 
@@ -11,27 +11,24 @@ namespace Tillwright::Manager::Feature {
 
 using Save::Json;
 
-void to_json(Json& j, const FeatureManagerSaveData& r) {
-  j = Json::object();
-  j["UnlockedFeatures"] = Json::array();
-  for (auto f : r.UnlockedFeatures) j["UnlockedFeatures"].push_back(static_cast<int>(f));
-}
+namespace {
+const auto kFeatureManagerSaveData = Save::Record<FeatureManagerSaveData>(
+    "FeatureManagerSaveData", Save::Member("UnlockedFeatures", &FeatureManagerSaveData::UnlockedFeatures));
+}  // namespace
 
-void from_json(const Json& j, FeatureManagerSaveData& r) {
-  r = FeatureManagerSaveData{};
-  Save::ReadMember(j, "FeatureManagerSaveData", "UnlockedFeatures", r.UnlockedFeatures);
-}
+void to_json(Json& j, const FeatureManagerSaveData& r) { Save::WriteRecord(j, r, kFeatureManagerSaveData); }
+void from_json(const Json& j, FeatureManagerSaveData& r) { Save::ReadRecord(j, r, kFeatureManagerSaveData); }
 
-FeatureManager::FeatureManager() { instance_ = this; }
+FeatureManager::FeatureManager() { ClaimInstance(); }
 
 FeatureManager::~FeatureManager() {
-  if (instance_ == this) instance_ = nullptr;
+  ReleaseInstance();
 }
 
 FeatureManager* FeatureManager::Current() {
   if (auto* game = Games::GameManager::Instance())
     if (auto* fm = game->GetManagerService().GetManager<FeatureManager>()) return fm;
-  return instance_;
+  return Instance();
 }
 
 bool FeatureManager::Contains(Feature::FeatureType type) const {

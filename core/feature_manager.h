@@ -9,6 +9,7 @@
 #include "core/save_types.h"
 #include "engine/event.h"
 #include "engine/object.h"
+#include "engine/single_instance.h"
 
 namespace Tillwright::Manager::Feature {
 
@@ -45,7 +46,7 @@ void to_json(nlohmann::ordered_json& j, const FeatureManagerSaveData& r);
 void from_json(const nlohmann::ordered_json& j, FeatureManagerSaveData& r);
 
 // A plain object made and registered by the game manager.
-class FeatureManager : public ManagerBase {
+class FeatureManager : public ManagerBase, public engine::SingleInstance<FeatureManager> {
  public:
   static constexpr const char* SaveDataKey = "FeatureManagerSaveData";
 
@@ -54,8 +55,7 @@ class FeatureManager : public ManagerBase {
   FeatureManager(const FeatureManager&) = delete;
   FeatureManager& operator=(const FeatureManager&) = delete;
 
-  static FeatureManager* Instance() { return instance_; }
-  // The one the game uses: the registry's, else the last one made.
+    // The one the game uses: the registry's, else the last one made.
   static FeatureManager* Current();
 
   // In unlock order.
@@ -71,7 +71,6 @@ class FeatureManager : public ManagerBase {
   void OnSave(Tillwright::Save::SaveType saveType);
 
  private:
-  static inline FeatureManager* instance_ = nullptr;
   std::vector<Feature::FeatureType> unlockedFeatures_;
   engine::Subscription saveSubscription_;
 };

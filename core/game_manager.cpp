@@ -8,22 +8,17 @@
 namespace Tillwright::Manager::Games {
 
 void GameManager::Awake() {
-  if (instance_ && instance_ != this) {
-    // A second game manager leaves the first in charge.
-    gameObject()->scene()->Destroy(gameObject());
-    return;
-  }
-  instance_ = this;
+  if (!ClaimInstance()) return;
   managerService_ = std::make_unique<ManagerService>();
 }
 
 void GameManager::OnDestroy() {
-  if (instance_ == this) instance_ = nullptr;
+  ReleaseInstance();
   subscriptions_.Clear();
 }
 
 void GameManager::Start() {
-  if (instance_ != this) return;
+  if (!IsInstance()) return;
   if (auto* screens = LoadingScreenManager.Get()) screens->ShowScreen(LoadingScreenType::StartScreen);
   if (auto* c = FieldCanvas.Get()) c->Init();
   if (auto* c = FarmCanvas.Get()) c->Init();

@@ -10,12 +10,12 @@
 #include "engine/event.h"
 #include "engine/object.h"
 #include "engine/routine.h"
+#include "engine/single_instance.h"
 
 namespace Tillwright::Manager::Games {
 
-class GameManager : public engine::Component, public ManagerBase {
+class GameManager : public engine::Component, public ManagerBase, public engine::SingleInstance<GameManager> {
  public:
-  static GameManager* Instance() { return instance_; }
 
   ManagerService& GetManagerService() { return *managerService_; }
   bool GameStarted() const { return gameStarted_; }
@@ -53,7 +53,6 @@ class GameManager : public engine::Component, public ManagerBase {
  private:
   engine::Routine WaitForStart();
   void Init();
-  static inline GameManager* instance_ = nullptr;
   std::unique_ptr<ManagerService> managerService_;
   std::unique_ptr<IManager> featureManager_;
   bool gameStarted_ = false;

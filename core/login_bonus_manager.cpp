@@ -52,14 +52,14 @@ void ReplaceAll(std::string& text, const std::string& what, const std::string& w
 // ---- the manager ------------------------------------------------------------------------------
 
 void LoginBonusManager::Awake() {
-  if (!instance_) instance_ = this;
+  if (!ClaimInstance()) return;
   featureType_ = Feature::FeatureType::LoginBonus;
   LoadTiers();
 }
 
 void LoginBonusManager::OnDestroy() {
   timeSubscription_.Reset();
-  if (instance_ == this) instance_ = nullptr;
+  ReleaseInstance();
 }
 
 void LoginBonusManager::LoadTiers() {

@@ -13,6 +13,7 @@
 #include "engine/event.h"
 #include "engine/object.h"
 #include "engine/routine.h"
+#include "engine/single_instance.h"
 #include "ui/base_popup.h"
 
 namespace engine {
@@ -44,9 +45,8 @@ class LoginBonusPopupData : public Popup::IPopupData {
   double PassedTime = 0;     // the time actually away
 };
 
-class LoginBonusManager : public Feature::FeatureBase, public ManagerBase {
+class LoginBonusManager : public Feature::FeatureBase, public ManagerBase, public engine::SingleInstance<LoginBonusManager> {
  public:
-  static LoginBonusManager* Instance() { return instance_; }
 
   // Settings.
   // Away for less is no real absence (a glance at another app): no popup.
@@ -78,7 +78,6 @@ class LoginBonusManager : public Feature::FeatureBase, public ManagerBase {
  private:
   engine::Routine OpenLoginBonus(double timePassed);
 
-  static inline LoginBonusManager* instance_ = nullptr;
   // NeededVideoAds -> OfflineIncome, in configuration order.
   std::vector<std::pair<int, int>> _offlineIncome;
   engine::Subscription timeSubscription_;

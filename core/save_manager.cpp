@@ -19,21 +19,17 @@ std::string PathOf(const std::string& name) { return Files().PathOf(name).value_
 
 SaveManager::SaveManager() : table_(std::make_unique<Table>()) {}
 SaveManager::~SaveManager() {
-  if (instance_ == this) instance_ = nullptr;
+  ReleaseInstance();
 }
 
 void SaveManager::Awake() {
-  if (instance_ && instance_ != this) {
-    // The newer store takes over.
-    if (auto* go = instance_->gameObject()) go->scene()->Destroy(instance_);
-  }
-  instance_ = this;
+  ReplaceInstance();  // the newer store takes over
   table_->data = Json::object();
   Initialize();
 }
 
 void SaveManager::OnDestroy() {
-  if (instance_ == this) instance_ = nullptr;
+  ReleaseInstance();
 }
 
 void SaveManager::OnApplicationPause(bool paused) {
@@ -114,7 +110,7 @@ void SaveManager::Initialize() {
 
 bool SaveManager::Save(SaveType saveType) {
   if (!isInitialized_ || !savingAllowed_) return false;
-  if (instance_ != this) return false;  // a replaced store never writes
+  if (!IsInstance()) return false;  // a replaced store never writes
   OnBeforeSave.Invoke(saveType);
   std::string bytes, refused;
   if (!WriteSaveText(table_->data, &bytes, &refused)) {

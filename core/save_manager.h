@@ -11,12 +11,13 @@
 #include "engine/event.h"
 #include "engine/object.h"
 #include "engine/routine.h"
+#include "engine/single_instance.h"
 
 namespace Tillwright::Save {
 
 class WarningSummary;  // core/save_json.h, which every caller of GetSaveData includes
 
-class SaveManager : public engine::Component {
+class SaveManager : public engine::Component, public engine::SingleInstance<SaveManager> {
  public:
   static constexpr const char* FileName = "saveData.game";
   static constexpr const char* BackupFileName = "saveData.game.bak";
@@ -25,8 +26,6 @@ class SaveManager : public engine::Component {
 
   SaveManager();
   ~SaveManager() override;
-
-  static SaveManager* Instance() { return instance_; }
 
   // Minutes between automatic saves.
   int saveIntervalInMinutes = 1;
@@ -100,7 +99,6 @@ class SaveManager : public engine::Component {
   static void WarnMissing(const std::string& key);
   static void WarnUnreadable(const std::string& key, const char* what);
 
-  static inline SaveManager* instance_ = nullptr;
   std::unique_ptr<Table> table_;
   bool isInitialized_ = false;
   bool savingAllowed_ = false;

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/game_manager.h"
-#include "core/save_json.h"
+#include "core/save_record.h"
 #include "core/save_manager.h"
 #include "engine/log.h"
 #include "engine/runtime.h"
@@ -22,28 +22,21 @@ engine::UtcTime MinDateTime() {
   return time_point_cast<milliseconds>(sys_days{year{1} / January / 1});
 }
 
-void to_json(Json& j, const TimeManagerSaveData& r) {
-  j = Json::object();
-  j["LastLogin"] = Save::TimeToJson(r.LastLogin);
-  j["LastLogout"] = Save::TimeToJson(r.LastLogout);
-}
+namespace {
+const auto kTimeManagerSaveData = Save::Record<TimeManagerSaveData>(
+    "TimeManagerSaveData", Save::Member("LastLogin", &TimeManagerSaveData::LastLogin),
+    Save::Member("LastLogout", &TimeManagerSaveData::LastLogout));
+}  // namespace
 
-void from_json(const Json& j, TimeManagerSaveData& r) {
-  r = TimeManagerSaveData{};
-  Save::ReadMember(j, "TimeManagerSaveData", "LastLogin", r.LastLogin);
-  Save::ReadMember(j, "TimeManagerSaveData", "LastLogout", r.LastLogout);
-}
+void to_json(Json& j, const TimeManagerSaveData& r) { Save::WriteRecord(j, r, kTimeManagerSaveData); }
+void from_json(const Json& j, TimeManagerSaveData& r) { Save::ReadRecord(j, r, kTimeManagerSaveData); }
 
 void TimeManager::Awake() {
-  if (instance_ && instance_ != this) {
-    gameObject()->scene()->Destroy(this);
-    return;
-  }
-  instance_ = this;
+  if (!ClaimInstance()) return;
 }
 
 void TimeManager::OnDestroy() {
-  if (instance_ == this) instance_ = nullptr;
+  ReleaseInstance();
   gameStartedSubscription_.Reset();
   saveSubscription_.Reset();
 }

@@ -7,6 +7,7 @@
 #include "engine/clock.h"
 #include "engine/event.h"
 #include "engine/object.h"
+#include "engine/single_instance.h"
 
 namespace Tillwright::Manager::Time {
 
@@ -23,11 +24,9 @@ struct TimeManagerSaveData {
 void to_json(nlohmann::ordered_json& j, const TimeManagerSaveData& r);
 void from_json(const nlohmann::ordered_json& j, TimeManagerSaveData& r);
 
-class TimeManager : public engine::Component, public ManagerBase {
+class TimeManager : public engine::Component, public ManagerBase, public engine::SingleInstance<TimeManager> {
  public:
   static constexpr const char* SaveDataKey = "TimeManagerSaveData";
-
-  static TimeManager* Instance() { return instance_; }
 
   engine::UtcTime LastLogin() const { return lastLogin_; }
   engine::UtcTime LastLogout() const { return lastLogout_; }
@@ -49,7 +48,6 @@ class TimeManager : public engine::Component, public ManagerBase {
   void OnApplicationPause(bool paused) override;
 
  private:
-  static inline TimeManager* instance_ = nullptr;
   engine::UtcTime lastLogin_ = MinDateTime();
   engine::UtcTime lastLogout_ = MinDateTime();
   engine::UtcTime lastCheck_ = MinDateTime();

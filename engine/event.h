@@ -116,4 +116,27 @@ class Event {
   std::vector<std::shared_ptr<Slot>> slots_;
 };
 
+// What others see of an owner's event: they may subscribe, never fire. The owner keeps the
+// Event private and exposes one of these beside it, so firing stays the owner's business:
+//
+//   public:
+//    engine::EventView<int> OnScoreChanged{scoreChanged_};
+//   private:
+//    engine::Event<int> scoreChanged_;
+template <typename... Args>
+class EventView {
+ public:
+  explicit EventView(Event<Args...>& event) : event_(&event) {}
+  EventView(const EventView&) = delete;
+  EventView& operator=(const EventView&) = delete;
+
+  [[nodiscard]] Subscription Subscribe(typename Event<Args...>::Handler fn) const {
+    return event_->Subscribe(std::move(fn));
+  }
+  size_t ListenerCount() const { return event_->ListenerCount(); }
+
+ private:
+  Event<Args...>* event_;
+};
+
 }  // namespace engine

@@ -19,11 +19,11 @@ namespace Field {
 
 using Tillwright::Manager::Games::FieldManager;
 
-void FieldCanvas::Awake() { instance_ = this; }
+void FieldCanvas::Awake() { ClaimInstance(); }
 
 void FieldCanvas::OnDestroy() {
   subscriptions_.Clear();
-  if (instance_ == this) instance_ = nullptr;
+  ReleaseInstance();
 }
 
 void FieldCanvas::Init() {

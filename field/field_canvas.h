@@ -8,6 +8,7 @@
 #include "core/game_links.h"
 #include "engine/event.h"
 #include "engine/object.h"
+#include "engine/single_instance.h"
 
 namespace engine {
 class Assets;
@@ -23,10 +24,9 @@ class FieldObjectController;
 class GeneratorController;
 class WorkableFieldObjectController;
 
-class FieldCanvas : public engine::Component, public Tillwright::Manager::Games::IWorldCanvas {
+class FieldCanvas : public engine::Component, public Tillwright::Manager::Games::IWorldCanvas, public engine::SingleInstance<FieldCanvas> {
  public:
   // The canvas of the running game (the last one created); null when there is none.
-  static FieldCanvas* Instance() { return instance_; }
 
   // Template settings.
   engine::Ref<engine::RectTransform> panelParentTransform;
@@ -61,7 +61,6 @@ class FieldCanvas : public engine::Component, public Tillwright::Manager::Games:
     if (_isActive) e.Invoke(arg);
   }
 
-  static inline FieldCanvas* instance_ = nullptr;
   bool _isActive = false;
   engine::SubscriptionBag subscriptions_;
 };

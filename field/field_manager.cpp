@@ -44,18 +44,13 @@ const std::string& FieldLabel() {
 }  // namespace
 
 void FieldManager::Awake() {
-  if (instance_ && instance_ != this) {
-    // A second field manager leaves the first in charge.
-    gameObject()->scene()->Destroy(gameObject());
-    return;
-  }
-  instance_ = this;
+  if (!ClaimInstance()) return;
 }
 
 void FieldManager::OnDestroy() {
   subscriptions_.Clear();
   levelSubscriptions_.Clear();
-  if (instance_ == this) instance_ = nullptr;
+  ReleaseInstance();
 }
 
 engine::Camera* FieldManager::FieldCamera() const { return fieldCamera.Get(); }
@@ -149,7 +144,7 @@ Field::BuiltLevel FieldManager::StartLevel(const Field::LevelTemplate& level) {
   DestroyLevel();
   if (auto* sound = Tillwright::Core::SoundManager::Instance()) sound->MusicFadeIn();
   isLevelRunning_ = true;
-  OnStartLevelEvent.Invoke();
+  startLevelEvent_.Invoke();
   Looks = level.Looks;
   Field::BuiltLevel built;
   try {
@@ -229,18 +224,18 @@ void FieldManager::Raise(const engine::Event<T*>& e, T* o) {
   if (isLevelRunning_ && !OfRemovedLevel(o)) e.Invoke(o);
 }
 
-void FieldManager::OnInit(Field::FieldObjectController* o) { Raise(OnFieldObjectInitEvent, o); }
-void FieldManager::OnHarvest(Field::WorkableFieldObjectController* o) { Raise(OnHarvestEvent, o); }
-void FieldManager::OnPlace(Field::FieldObjectController* o) { Raise(OnPlaceEvent, o); }
-void FieldManager::OnObjectDestroy(Field::FieldObjectController* o) { Raise(OnObjectDestroyEvent, o); }
-void FieldManager::OnAnimateDeath(Field::FieldObjectController* o) { Raise(OnAnimateDeathEvent, o); }
-void FieldManager::OnNoWorkers(Field::WorkableFieldObjectController* o) { Raise(OnNoWorkersEvent, o); }
-void FieldManager::OnAddWorker(Field::WorkableFieldObjectController* o) { Raise(OnAddWorkerEvent, o); }
-void FieldManager::OnShow(Field::FieldObjectController* o) { Raise(OnShowEvent, o); }
-void FieldManager::OnHide(Field::FieldObjectController* o) { Raise(OnHideEvent, o); }
-void FieldManager::OnSpawn(Field::FieldObjectController* o) { Raise(OnSpawnEvent, o); }
-void FieldManager::OnUnlock(Field::ChestController* o) { Raise(OnUnlockChestEvent, o); }
-void FieldManager::OnOpen(Field::ChestController* o) { Raise(OnOpenChestEvent, o); }
+void FieldManager::OnInit(Field::FieldObjectController* o) { Raise(fieldObjectInitEvent_, o); }
+void FieldManager::OnHarvest(Field::WorkableFieldObjectController* o) { Raise(harvestEvent_, o); }
+void FieldManager::OnPlace(Field::FieldObjectController* o) { Raise(placeEvent_, o); }
+void FieldManager::OnObjectDestroy(Field::FieldObjectController* o) { Raise(objectDestroyEvent_, o); }
+void FieldManager::OnAnimateDeath(Field::FieldObjectController* o) { Raise(animateDeathEvent_, o); }
+void FieldManager::OnNoWorkers(Field::WorkableFieldObjectController* o) { Raise(noWorkersEvent_, o); }
+void FieldManager::OnAddWorker(Field::WorkableFieldObjectController* o) { Raise(addWorkerEvent_, o); }
+void FieldManager::OnShow(Field::FieldObjectController* o) { Raise(showEvent_, o); }
+void FieldManager::OnHide(Field::FieldObjectController* o) { Raise(hideEvent_, o); }
+void FieldManager::OnSpawn(Field::FieldObjectController* o) { Raise(spawnEvent_, o); }
+void FieldManager::OnUnlock(Field::ChestController* o) { Raise(unlockChestEvent_, o); }
+void FieldManager::OnOpen(Field::ChestController* o) { Raise(openChestEvent_, o); }
 
 bool FieldManager::OfRemovedLevel(const engine::Component* o) const {
   engine::GameObject* removed = removedLevel_.Get();
@@ -270,7 +265,7 @@ void FieldManager::OnLevelLoaded() {
   if (_timePassed > 0)
     if (auto* level = levelController_.Get()) level->TriggerTimePassed(_timePassed);
   _timePassed = -1;
-  OnShowFieldEvent.Invoke();
+  showFieldEvent_.Invoke();
 }
 
 void FieldManager::FinishLevel(const Field::LevelData& levelData) {
@@ -291,8 +286,8 @@ engine::Routine FieldManager::FinishRoutine(int finishedLevelID) {
     if (auto* screens = game->LoadingScreenManager.Get()) screens->ShowScreen(LoadingScreenType::FieldLevelTransition);
   co_await engine::Seconds{1.0f};
   DestroyLevel();
-  OnHideFieldEvent.Invoke();
-  OnFinishLevelEvent.Invoke();
+  hideFieldEvent_.Invoke();
+  finishLevelEvent_.Invoke();
   if (auto* story = Story::StoryManager::Instance()) story->LevelFinished(finishedLevelID);
   // The next one starts fresh. After the last level the chain plays it again.
   HighestLevelID = NextLevelID();

@@ -15,6 +15,7 @@
 #include "engine/event.h"
 #include "engine/object.h"
 #include "engine/routine.h"
+#include "engine/single_instance.h"
 #include "field/level_loader.h"
 
 namespace engine {
@@ -43,9 +44,8 @@ class UICanvasController;
 
 namespace Tillwright::Manager::Games {
 
-class FieldManager : public engine::Component, public ManagerBase, public IFieldWorld {
+class FieldManager : public engine::Component, public ManagerBase, public IFieldWorld, public engine::SingleInstance<FieldManager> {
  public:
-  static FieldManager* Instance() { return instance_; }
 
   // Configured.
   engine::Ref<engine::Camera> fieldCamera;
@@ -74,22 +74,22 @@ class FieldManager : public engine::Component, public ManagerBase, public IField
   // Time reported while no level was playable, waiting for the next one; -1 when none.
   double PendingTimePassed() const { return _timePassed; }
 
-  engine::Event<Field::FieldObjectController*> OnFieldObjectInitEvent;
-  engine::Event<Field::WorkableFieldObjectController*> OnHarvestEvent;
-  engine::Event<Field::FieldObjectController*> OnPlaceEvent;
-  engine::Event<Field::FieldObjectController*> OnObjectDestroyEvent;
-  engine::Event<Field::FieldObjectController*> OnAnimateDeathEvent;
-  engine::Event<Field::WorkableFieldObjectController*> OnNoWorkersEvent;
-  engine::Event<Field::WorkableFieldObjectController*> OnAddWorkerEvent;
-  engine::Event<Field::FieldObjectController*> OnShowEvent;
-  engine::Event<Field::FieldObjectController*> OnHideEvent;
-  engine::Event<Field::FieldObjectController*> OnSpawnEvent;
-  engine::Event<Field::ChestController*> OnUnlockChestEvent;
-  engine::Event<Field::ChestController*> OnOpenChestEvent;
-  engine::Event<> OnStartLevelEvent;
-  engine::Event<> OnShowFieldEvent;
-  engine::Event<> OnHideFieldEvent;
-  engine::Event<> OnFinishLevelEvent;
+  engine::EventView<Field::FieldObjectController*> OnFieldObjectInitEvent{fieldObjectInitEvent_};
+  engine::EventView<Field::WorkableFieldObjectController*> OnHarvestEvent{harvestEvent_};
+  engine::EventView<Field::FieldObjectController*> OnPlaceEvent{placeEvent_};
+  engine::EventView<Field::FieldObjectController*> OnObjectDestroyEvent{objectDestroyEvent_};
+  engine::EventView<Field::FieldObjectController*> OnAnimateDeathEvent{animateDeathEvent_};
+  engine::EventView<Field::WorkableFieldObjectController*> OnNoWorkersEvent{noWorkersEvent_};
+  engine::EventView<Field::WorkableFieldObjectController*> OnAddWorkerEvent{addWorkerEvent_};
+  engine::EventView<Field::FieldObjectController*> OnShowEvent{showEvent_};
+  engine::EventView<Field::FieldObjectController*> OnHideEvent{hideEvent_};
+  engine::EventView<Field::FieldObjectController*> OnSpawnEvent{spawnEvent_};
+  engine::EventView<Field::ChestController*> OnUnlockChestEvent{unlockChestEvent_};
+  engine::EventView<Field::ChestController*> OnOpenChestEvent{openChestEvent_};
+  engine::EventView<> OnStartLevelEvent{startLevelEvent_};
+  engine::EventView<> OnShowFieldEvent{showFieldEvent_};
+  engine::EventView<> OnHideFieldEvent{hideFieldEvent_};
+  engine::EventView<> OnFinishLevelEvent{finishLevelEvent_};
 
   void Awake() override;
   void OnDestroy() override;
@@ -140,6 +140,7 @@ class FieldManager : public engine::Component, public ManagerBase, public IField
   std::string Description() const override { return "FieldManager"; }
 
  private:
+  friend struct FieldManagerTestPeer;  // tests fire events as the manager would
   template <typename T>
   void Raise(const engine::Event<T*>& e, T* o);
   // Objects of a level removed this frame still report their end; nobody is told.
@@ -150,7 +151,6 @@ class FieldManager : public engine::Component, public ManagerBase, public IField
   void FinishLevel(const Field::LevelData& levelData);
   void OnLevelLoaded();
 
-  static inline FieldManager* instance_ = nullptr;
   engine::Ref<Canvas::UICanvasController> _UICanvas;
   double _timePassed = -1;
   bool isLevelRunning_ = false;
@@ -164,6 +164,23 @@ class FieldManager : public engine::Component, public ManagerBase, public IField
   std::shared_ptr<Field::LevelData> currentLevelData_;
   engine::SubscriptionBag subscriptions_;
   engine::SubscriptionBag levelSubscriptions_;
+  // Fired only here; others subscribe through the views above.
+  engine::Event<Field::FieldObjectController*> fieldObjectInitEvent_;
+  engine::Event<Field::WorkableFieldObjectController*> harvestEvent_;
+  engine::Event<Field::FieldObjectController*> placeEvent_;
+  engine::Event<Field::FieldObjectController*> objectDestroyEvent_;
+  engine::Event<Field::FieldObjectController*> animateDeathEvent_;
+  engine::Event<Field::WorkableFieldObjectController*> noWorkersEvent_;
+  engine::Event<Field::WorkableFieldObjectController*> addWorkerEvent_;
+  engine::Event<Field::FieldObjectController*> showEvent_;
+  engine::Event<Field::FieldObjectController*> hideEvent_;
+  engine::Event<Field::FieldObjectController*> spawnEvent_;
+  engine::Event<Field::ChestController*> unlockChestEvent_;
+  engine::Event<Field::ChestController*> openChestEvent_;
+  engine::Event<> startLevelEvent_;
+  engine::Event<> showFieldEvent_;
+  engine::Event<> hideFieldEvent_;
+  engine::Event<> finishLevelEvent_;
 };
 
 }  // namespace Tillwright::Manager::Games

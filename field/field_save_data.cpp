@@ -1,12 +1,12 @@
 #include "field/field_save_data.h"
 
-#include "core/save_json.h"
+#include "core/save_record.h"
 #include "core/save_text.h"
 
 namespace Tillwright::FieldSaveData {
 
 using Save::Json;
-using Save::ReadMember;
+using Save::Member;
 
 // Without its level a field record would send the player back to the first level: damage, and
 // the previous file is read instead. The lists may be missing (a level started afresh, an older
@@ -16,169 +16,77 @@ using Save::ReadMember;
                       {"LevelSaveData/LevelID", Save::MemberKind::Count}});
 
 namespace {
-// Something that is not an object is no record: a list drops it rather than keeping a record
-// of defaults (which would name the cell (0, 0)).
-void RequireObject(const Json& j, const char* record) {
-  if (!j.is_object()) throw Json::type_error::create(302, std::string(record) + ": an object expected", &j);
-}
+// Records inside lists are ListedRecords: something that is not an object is no record, and a
+// list drops it rather than keeping a record of defaults (which would name the cell (0, 0)).
+const auto kLevelSaveData = Save::ListedRecord<LevelSaveData>(
+    "LevelSaveData", Member("LevelID", &LevelSaveData::LevelID),
+    Member("CurrentBoxID", &LevelSaveData::CurrentBoxID), Save::Optional("Fresh", &LevelSaveData::Fresh));
+
+const auto kResourceSaveData = Save::ListedRecord<ResourceSaveData>(
+    "ResourceSaveData", Member("Position_X", &ResourceSaveData::Position_X),
+    Member("Position_Y", &ResourceSaveData::Position_Y),
+    Member("CurrentHealth", &ResourceSaveData::CurrentHealth));
+
+const auto kWorkerSaveData = Save::ListedRecord<WorkerSaveData>(
+    "WorkerSaveData", Member("Address", &WorkerSaveData::Address),
+    Member("Position_X", &WorkerSaveData::Position_X), Member("Position_Y", &WorkerSaveData::Position_Y),
+    Member("HasTargetResource", &WorkerSaveData::HasTargetResource),
+    Member("TargetPosition_X", &WorkerSaveData::TargetPosition_X),
+    Member("TargetPosition_Y", &WorkerSaveData::TargetPosition_Y));
+
+const auto kChestSaveData = Save::ListedRecord<ChestSaveData>(
+    "ChestSaveData", Member("Position_X", &ChestSaveData::Position_X),
+    Member("Position_Y", &ChestSaveData::Position_Y), Member("ChestState", &ChestSaveData::ChestState),
+    Member("Health", &ChestSaveData::Health), Save::Fixed("ChestData", nullptr));
+
+const auto kFieldResourceSaveData = Save::ListedRecord<FieldResourceSaveData>(
+    "FieldResourceSaveData", Member("Position_X", &FieldResourceSaveData::Position_X),
+    Member("Position_Y", &FieldResourceSaveData::Position_Y),
+    Member("CurrencyType", &FieldResourceSaveData::CurrencyType),
+    Member("CurrencyAmount", &FieldResourceSaveData::CurrencyAmount),
+    Member("FieldResourceType", &FieldResourceSaveData::FieldResourceType));
+
+const auto kAddonSaveData = Save::ListedRecord<AddonSaveData>(
+    "AddonSaveData", Member("Address", &AddonSaveData::Address),
+    Member("AddonState", &AddonSaveData::AddonState), Member("Level", &AddonSaveData::Level));
+
+const auto kFieldDroppableSaveData = Save::ListedRecord<FieldDroppableSaveData>(
+    "FieldDroppableSaveData", Member("Position_X", &FieldDroppableSaveData::Position_X),
+    Member("Position_Y", &FieldDroppableSaveData::Position_Y),
+    Member("Address", &FieldDroppableSaveData::Address));
+
+const auto kBoxSaveData = Save::ListedRecord<BoxSaveData>(
+    "BoxSaveData", Member("ID", &BoxSaveData::ID), Member("Position_X", &BoxSaveData::Position_X),
+    Member("Position_Y", &BoxSaveData::Position_Y));
+
+const auto kFieldSaveData = Save::ListedRecord<FieldSaveData>(
+    "FieldSaveData", Member("LevelSaveData", &FieldSaveData::LevelSaveData),
+    Member("ResourcesSaveDatas", &FieldSaveData::ResourcesSaveDatas),
+    Member("WorkerSaveDatas", &FieldSaveData::WorkerSaveDatas),
+    Member("ChestSaveDatas", &FieldSaveData::ChestSaveDatas),
+    Member("FieldResourceSaveDatas", &FieldSaveData::FieldResourceSaveDatas),
+    Member("AddonSaveDatas", &FieldSaveData::AddonSaveDatas),
+    Member("FieldDroppableSaveDatas", &FieldSaveData::FieldDroppableSaveDatas),
+    Member("BoxSaveDatas", &FieldSaveData::BoxSaveDatas));
 }  // namespace
 
-void to_json(Json& j, const LevelSaveData& r) {
-  j = Json::object();
-  j["LevelID"] = r.LevelID;
-  j["CurrentBoxID"] = r.CurrentBoxID;
-  if (r.Fresh) j["Fresh"] = true;
-}
-
-void from_json(const Json& j, LevelSaveData& r) {
-  RequireObject(j, "LevelSaveData");
-  r = LevelSaveData{};
-  ReadMember(j, "LevelSaveData", "LevelID", r.LevelID);
-  ReadMember(j, "LevelSaveData", "CurrentBoxID", r.CurrentBoxID);
-  if (j.contains("Fresh")) ReadMember(j, "LevelSaveData", "Fresh", r.Fresh);
-}
-
-void to_json(Json& j, const ResourceSaveData& r) {
-  j = Json::object();
-  j["Position_X"] = r.Position_X;
-  j["Position_Y"] = r.Position_Y;
-  j["CurrentHealth"] = r.CurrentHealth;
-}
-
-void from_json(const Json& j, ResourceSaveData& r) {
-  RequireObject(j, "ResourceSaveData");
-  r = ResourceSaveData{};
-  ReadMember(j, "ResourceSaveData", "Position_X", r.Position_X);
-  ReadMember(j, "ResourceSaveData", "Position_Y", r.Position_Y);
-  ReadMember(j, "ResourceSaveData", "CurrentHealth", r.CurrentHealth);
-}
-
-void to_json(Json& j, const WorkerSaveData& r) {
-  j = Json::object();
-  j["Address"] = r.Address;
-  j["Position_X"] = r.Position_X;
-  j["Position_Y"] = r.Position_Y;
-  j["HasTargetResource"] = r.HasTargetResource;
-  j["TargetPosition_X"] = r.TargetPosition_X;
-  j["TargetPosition_Y"] = r.TargetPosition_Y;
-}
-
-void from_json(const Json& j, WorkerSaveData& r) {
-  RequireObject(j, "WorkerSaveData");
-  r = WorkerSaveData{};
-  ReadMember(j, "WorkerSaveData", "Address", r.Address);
-  ReadMember(j, "WorkerSaveData", "Position_X", r.Position_X);
-  ReadMember(j, "WorkerSaveData", "Position_Y", r.Position_Y);
-  ReadMember(j, "WorkerSaveData", "HasTargetResource", r.HasTargetResource);
-  ReadMember(j, "WorkerSaveData", "TargetPosition_X", r.TargetPosition_X);
-  ReadMember(j, "WorkerSaveData", "TargetPosition_Y", r.TargetPosition_Y);
-}
-
-void to_json(Json& j, const ChestSaveData& r) {
-  j = Json::object();
-  j["Position_X"] = r.Position_X;
-  j["Position_Y"] = r.Position_Y;
-  j["ChestState"] = static_cast<int>(r.ChestState);
-  j["Health"] = r.Health;
-  j["ChestData"] = nullptr;
-}
-
-void from_json(const Json& j, ChestSaveData& r) {
-  RequireObject(j, "ChestSaveData");
-  r = ChestSaveData{};
-  ReadMember(j, "ChestSaveData", "Position_X", r.Position_X);
-  ReadMember(j, "ChestSaveData", "Position_Y", r.Position_Y);
-  ReadMember(j, "ChestSaveData", "ChestState", r.ChestState);
-  ReadMember(j, "ChestSaveData", "Health", r.Health);
-}
-
-void to_json(Json& j, const FieldResourceSaveData& r) {
-  j = Json::object();
-  j["Position_X"] = r.Position_X;
-  j["Position_Y"] = r.Position_Y;
-  j["CurrencyType"] = static_cast<int>(r.CurrencyType);
-  j["CurrencyAmount"] = r.CurrencyAmount;
-  j["FieldResourceType"] = static_cast<int>(r.FieldResourceType);
-}
-
-void from_json(const Json& j, FieldResourceSaveData& r) {
-  RequireObject(j, "FieldResourceSaveData");
-  r = FieldResourceSaveData{};
-  ReadMember(j, "FieldResourceSaveData", "Position_X", r.Position_X);
-  ReadMember(j, "FieldResourceSaveData", "Position_Y", r.Position_Y);
-  ReadMember(j, "FieldResourceSaveData", "CurrencyType", r.CurrencyType);
-  ReadMember(j, "FieldResourceSaveData", "CurrencyAmount", r.CurrencyAmount);
-  ReadMember(j, "FieldResourceSaveData", "FieldResourceType", r.FieldResourceType);
-}
-
-void to_json(Json& j, const AddonSaveData& r) {
-  j = Json::object();
-  j["Address"] = r.Address;
-  j["AddonState"] = static_cast<int>(r.AddonState);
-  j["Level"] = r.Level;
-}
-
-void from_json(const Json& j, AddonSaveData& r) {
-  RequireObject(j, "AddonSaveData");
-  r = AddonSaveData{};
-  ReadMember(j, "AddonSaveData", "Address", r.Address);
-  ReadMember(j, "AddonSaveData", "AddonState", r.AddonState);
-  ReadMember(j, "AddonSaveData", "Level", r.Level);
-}
-
-void to_json(Json& j, const FieldDroppableSaveData& r) {
-  j = Json::object();
-  j["Position_X"] = r.Position_X;
-  j["Position_Y"] = r.Position_Y;
-  j["Address"] = r.Address;
-}
-
-void from_json(const Json& j, FieldDroppableSaveData& r) {
-  RequireObject(j, "FieldDroppableSaveData");
-  r = FieldDroppableSaveData{};
-  ReadMember(j, "FieldDroppableSaveData", "Position_X", r.Position_X);
-  ReadMember(j, "FieldDroppableSaveData", "Position_Y", r.Position_Y);
-  ReadMember(j, "FieldDroppableSaveData", "Address", r.Address);
-}
-
-void to_json(Json& j, const BoxSaveData& r) {
-  j = Json::object();
-  j["ID"] = r.ID;
-  j["Position_X"] = r.Position_X;
-  j["Position_Y"] = r.Position_Y;
-}
-
-void from_json(const Json& j, BoxSaveData& r) {
-  RequireObject(j, "BoxSaveData");
-  r = BoxSaveData{};
-  ReadMember(j, "BoxSaveData", "ID", r.ID);
-  ReadMember(j, "BoxSaveData", "Position_X", r.Position_X);
-  ReadMember(j, "BoxSaveData", "Position_Y", r.Position_Y);
-}
-
-void to_json(Json& j, const FieldSaveData& r) {
-  j = Json::object();
-  j["LevelSaveData"] = r.LevelSaveData;
-  j["ResourcesSaveDatas"] = r.ResourcesSaveDatas;
-  j["WorkerSaveDatas"] = r.WorkerSaveDatas;
-  j["ChestSaveDatas"] = r.ChestSaveDatas;
-  j["FieldResourceSaveDatas"] = r.FieldResourceSaveDatas;
-  j["AddonSaveDatas"] = r.AddonSaveDatas;
-  j["FieldDroppableSaveDatas"] = r.FieldDroppableSaveDatas;
-  j["BoxSaveDatas"] = r.BoxSaveDatas;
-}
-
-void from_json(const Json& j, FieldSaveData& r) {
-  RequireObject(j, "FieldSaveData");
-  r = FieldSaveData{};
-  ReadMember(j, "FieldSaveData", "LevelSaveData", r.LevelSaveData);
-  ReadMember(j, "FieldSaveData", "ResourcesSaveDatas", r.ResourcesSaveDatas);
-  ReadMember(j, "FieldSaveData", "WorkerSaveDatas", r.WorkerSaveDatas);
-  ReadMember(j, "FieldSaveData", "ChestSaveDatas", r.ChestSaveDatas);
-  ReadMember(j, "FieldSaveData", "FieldResourceSaveDatas", r.FieldResourceSaveDatas);
-  ReadMember(j, "FieldSaveData", "AddonSaveDatas", r.AddonSaveDatas);
-  ReadMember(j, "FieldSaveData", "FieldDroppableSaveDatas", r.FieldDroppableSaveDatas);
-  ReadMember(j, "FieldSaveData", "BoxSaveDatas", r.BoxSaveDatas);
-}
+void to_json(Json& j, const LevelSaveData& r) { Save::WriteRecord(j, r, kLevelSaveData); }
+void from_json(const Json& j, LevelSaveData& r) { Save::ReadRecord(j, r, kLevelSaveData); }
+void to_json(Json& j, const ResourceSaveData& r) { Save::WriteRecord(j, r, kResourceSaveData); }
+void from_json(const Json& j, ResourceSaveData& r) { Save::ReadRecord(j, r, kResourceSaveData); }
+void to_json(Json& j, const WorkerSaveData& r) { Save::WriteRecord(j, r, kWorkerSaveData); }
+void from_json(const Json& j, WorkerSaveData& r) { Save::ReadRecord(j, r, kWorkerSaveData); }
+void to_json(Json& j, const ChestSaveData& r) { Save::WriteRecord(j, r, kChestSaveData); }
+void from_json(const Json& j, ChestSaveData& r) { Save::ReadRecord(j, r, kChestSaveData); }
+void to_json(Json& j, const FieldResourceSaveData& r) { Save::WriteRecord(j, r, kFieldResourceSaveData); }
+void from_json(const Json& j, FieldResourceSaveData& r) { Save::ReadRecord(j, r, kFieldResourceSaveData); }
+void to_json(Json& j, const AddonSaveData& r) { Save::WriteRecord(j, r, kAddonSaveData); }
+void from_json(const Json& j, AddonSaveData& r) { Save::ReadRecord(j, r, kAddonSaveData); }
+void to_json(Json& j, const FieldDroppableSaveData& r) { Save::WriteRecord(j, r, kFieldDroppableSaveData); }
+void from_json(const Json& j, FieldDroppableSaveData& r) { Save::ReadRecord(j, r, kFieldDroppableSaveData); }
+void to_json(Json& j, const BoxSaveData& r) { Save::WriteRecord(j, r, kBoxSaveData); }
+void from_json(const Json& j, BoxSaveData& r) { Save::ReadRecord(j, r, kBoxSaveData); }
+void to_json(Json& j, const FieldSaveData& r) { Save::WriteRecord(j, r, kFieldSaveData); }
+void from_json(const Json& j, FieldSaveData& r) { Save::ReadRecord(j, r, kFieldSaveData); }
 
 }  // namespace Tillwright::FieldSaveData

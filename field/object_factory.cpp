@@ -41,15 +41,11 @@ engine::GameObject* Skeleton(engine::Scene& scene, const char* name, engine::Gam
 }  // namespace
 
 void ObjectFactory::Awake() {
-  if (instance_ && instance_ != this) {
-    gameObject()->scene()->Destroy(gameObject());
-    return;
-  }
-  instance_ = this;
+  if (!ClaimInstance()) return;
 }
 
 void ObjectFactory::OnDestroy() {
-  if (instance_ == this) instance_ = nullptr;
+  ReleaseInstance();
 }
 
 WorkerController* ObjectFactory::CreateWorker(const std::shared_ptr<WorkerData>&) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/object.h"
+#include "engine/single_instance.h"
 #include "field/field_data.h"
 
 namespace engine {
@@ -25,9 +26,8 @@ inline constexpr const char* kFieldResourceTemplate = "Field/FieldResource";
 inline constexpr const char* kBoxTemplate = "Field/Box";
 inline constexpr const char* kFieldDroppableTemplate = "Field/FieldDroppable";
 
-class ObjectFactory : public engine::Component {
+class ObjectFactory : public engine::Component, public engine::SingleInstance<ObjectFactory> {
  public:
-  static ObjectFactory* Instance() { return instance_; }
 
   // Template addresses.
   std::string WorkerPrefab = kWorkerTemplate;
@@ -48,7 +48,6 @@ class ObjectFactory : public engine::Component {
   std::string Description() const override { return "ObjectFactory"; }
 
  private:
-  static inline ObjectFactory* instance_ = nullptr;
 };
 
 // Registers the worker, collectable, box and droppable templates in the scene and the level

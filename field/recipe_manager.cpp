@@ -6,15 +6,11 @@
 namespace Field {
 
 void RecipeManager::Awake() {
-  if (instance_ && instance_ != this) {
-    gameObject()->scene()->Destroy(gameObject());
-    return;
-  }
-  instance_ = this;
+  if (!ClaimInstance()) return;
 }
 
 void RecipeManager::OnDestroy() {
-  if (instance_ == this) instance_ = nullptr;
+  ReleaseInstance();
 }
 
 const RecipeData* RecipeManager::Find(const std::shared_ptr<WorkerData>& data_1,

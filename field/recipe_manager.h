@@ -5,13 +5,13 @@
 #include <vector>
 
 #include "engine/object.h"
+#include "engine/single_instance.h"
 #include "field/field_data.h"
 
 namespace Field {
 
-class RecipeManager : public engine::Component {
+class RecipeManager : public engine::Component, public engine::SingleInstance<RecipeManager> {
  public:
-  static RecipeManager* Instance() { return instance_; }
 
   std::vector<std::shared_ptr<RecipeData>> RecipeList;
 
@@ -27,7 +27,6 @@ class RecipeManager : public engine::Component {
  private:
   const RecipeData* Find(const std::shared_ptr<WorkerData>& data_1, const std::shared_ptr<WorkerData>& data_2,
                          bool log) const;
-  static inline RecipeManager* instance_ = nullptr;
 };
 
 }  // namespace Field

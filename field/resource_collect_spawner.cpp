@@ -90,15 +90,11 @@ engine::Routine ResourceCollectComponent::SafetyRoutine() {
 // ---- ResourceCollectSpawner ----------------------------------------------------------------
 
 void ResourceCollectSpawner::Awake() {
-  if (instance_ && instance_ != this) {
-    gameObject()->scene()->Destroy(gameObject());
-    return;
-  }
-  instance_ = this;
+  if (!ClaimInstance()) return;
 }
 
 void ResourceCollectSpawner::OnDestroy() {
-  if (instance_ == this) instance_ = nullptr;
+  ReleaseInstance();
 }
 
 std::vector<int> ResourceCollectSpawner::SplitAmount(int amount) {

@@ -8,6 +8,7 @@
 #include "engine/math.h"
 #include "engine/object.h"
 #include "engine/routine.h"
+#include "engine/single_instance.h"
 
 namespace engine {
 class Canvas;
@@ -45,9 +46,8 @@ class ResourceCollectComponent : public engine::Component {
   engine::Ref<engine::RectTransform> _targetPosition;
 };
 
-class ResourceCollectSpawner : public engine::Component {
+class ResourceCollectSpawner : public engine::Component, public engine::SingleInstance<ResourceCollectSpawner> {
  public:
-  static ResourceCollectSpawner* Instance() { return instance_; }
 
   engine::Ref<engine::Canvas> ResourceCollectCanvas;  // where the flyers live
   std::string ResourceCollectPrefab = kResourceCollectTemplate;
@@ -76,7 +76,6 @@ class ResourceCollectSpawner : public engine::Component {
             BankSpace::CurrencyType icon);
   Tillwright::Manager::Canvas::UICanvasController* CanvasController();
 
-  static inline ResourceCollectSpawner* instance_ = nullptr;
   engine::Ref<Tillwright::Manager::Canvas::UICanvasController> _canvasController;
 };
 

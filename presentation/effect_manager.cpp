@@ -60,16 +60,11 @@ using Tillwright::Effects::BaseEffect;
 using Tillwright::Effects::BaseEffectData;
 
 void EffectManager::Awake() {
-  if (instance_ && instance_ != this) {
-    // The first effect manager stays in charge.
-    gameObject()->scene()->Destroy(this);
-    return;
-  }
-  instance_ = this;
+  if (!ClaimInstance()) return;
 }
 
 void EffectManager::OnDestroy() {
-  if (instance_ == this) instance_ = nullptr;
+  ReleaseInstance();
   effects_.clear();
 }
 

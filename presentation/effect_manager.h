@@ -13,6 +13,7 @@
 #include "engine/math.h"
 #include "engine/object.h"
 #include "engine/routine.h"
+#include "engine/single_instance.h"
 
 namespace engine {
 class Scene;
@@ -76,11 +77,9 @@ class BaseEffect : public engine::Component {
 
 }  // namespace Tillwright::Effects
 
-class EffectManager : public engine::Component, public Tillwright::Manager::ManagerBase {
+class EffectManager : public engine::Component, public Tillwright::Manager::ManagerBase, public engine::SingleInstance<EffectManager> {
  public:
   static constexpr int kBuildingFireworksBursts = 13;
-
-  static EffectManager* Instance() { return instance_; }
 
   // Configured.
   std::vector<EffectData> EffectDatas;
@@ -118,7 +117,6 @@ class EffectManager : public engine::Component, public Tillwright::Manager::Mana
                             engine::Vec3 worldPosition, engine::Vec3 localScale);
   engine::Routine BuildingFireworks(engine::Ref<engine::GameObject> effectPosition);
 
-  static inline EffectManager* instance_ = nullptr;
   std::vector<engine::Ref<Tillwright::Effects::BaseEffect>> effects_;
   uint32_t nextSeed_ = 1;
 };

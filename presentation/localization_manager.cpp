@@ -29,11 +29,11 @@ std::optional<LocalizationTableNames> ParseLocalizationTableName(const std::stri
 
 LocalizationManager::LocalizationManager() = default;
 LocalizationManager::~LocalizationManager() {
-  if (instance_ == this) instance_ = nullptr;
+  ReleaseInstance();
 }
 
 void LocalizationManager::Register() {
-  instance_ = this;
+  if (!ClaimInstance()) return;
   subscriptions_.Clear();
   _localizedStringTables.clear();
   _stringTables.clear();
@@ -49,7 +49,7 @@ void LocalizationManager::Register() {
 void LocalizationManager::OnDestroy() {
   subscriptions_.Clear();
   _localizedStringTables.clear();
-  if (instance_ == this) instance_ = nullptr;
+  ReleaseInstance();
 }
 
 void LocalizationManager::OnTableChanged(const std::shared_ptr<engine::StringTable>& table) {

@@ -9,6 +9,7 @@
 #include "core/manager.h"
 #include "engine/event.h"
 #include "engine/object.h"
+#include "engine/single_instance.h"
 
 namespace engine {
 class LocalizedStringTable;
@@ -23,11 +24,9 @@ enum class LocalizationTableNames { Story = 0, BuildingNames = 1, General = 2, T
 const char* ToString(LocalizationTableNames name);
 std::optional<LocalizationTableNames> ParseLocalizationTableName(const std::string& name);
 
-class LocalizationManager : public engine::Component, public ManagerBase {
+class LocalizationManager : public engine::Component, public ManagerBase, public engine::SingleInstance<LocalizationManager> {
  public:
   static constexpr const char* MissingPrefix = "Translation missing for: ";
-
-  static LocalizationManager* Instance() { return instance_; }
 
   LocalizationManager();
   ~LocalizationManager() override;
@@ -48,7 +47,6 @@ class LocalizationManager : public engine::Component, public ManagerBase {
  private:
   void OnTableChanged(const std::shared_ptr<engine::StringTable>& table);
 
-  static inline LocalizationManager* instance_ = nullptr;
   std::map<LocalizationTableNames, std::unique_ptr<engine::LocalizedStringTable>>
       _localizedStringTables;
   std::map<LocalizationTableNames, std::shared_ptr<engine::StringTable>> _stringTables;

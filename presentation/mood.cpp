@@ -88,15 +88,11 @@ void GrassTowardsCamera::Start() {
 }
 
 void MoodManager::Awake() {
-  if (instance_ && instance_ != this) {
-    gameObject()->scene()->Destroy(this);
-    return;
-  }
-  instance_ = this;
+  if (!ClaimInstance()) return;
 }
 
 void MoodManager::OnDestroy() {
-  if (instance_ == this) instance_ = nullptr;
+  ReleaseInstance();
 }
 
 void MoodManager::Register() {

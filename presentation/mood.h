@@ -9,6 +9,7 @@
 #include "engine/math.h"
 #include "engine/object.h"
 #include "engine/routine.h"
+#include "engine/single_instance.h"
 
 namespace engine {
 class Camera;
@@ -93,9 +94,8 @@ class GrassTowardsCamera : public engine::Component {
   std::string Description() const override { return "GrassTowardsCamera"; }
 };
 
-class MoodManager : public engine::Component, public Tillwright::Manager::ManagerBase {
+class MoodManager : public engine::Component, public Tillwright::Manager::ManagerBase, public engine::SingleInstance<MoodManager> {
  public:
-  static MoodManager* Instance() { return instance_; }
 
   void Register() override;
   void Awake() override;
@@ -103,7 +103,6 @@ class MoodManager : public engine::Component, public Tillwright::Manager::Manage
   std::string Description() const override { return "MoodManager"; }
 
  private:
-  static inline MoodManager* instance_ = nullptr;
 };
 
 }  // namespace Mood

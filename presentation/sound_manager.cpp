@@ -33,20 +33,15 @@ const char* ToString(SoundTag tag) {
 }
 
 SoundManager::~SoundManager() {
-  if (instance_ == this) instance_ = nullptr;
+  ReleaseInstance();
 }
 
 void SoundManager::Awake() {
-  if (instance_ && instance_ != this) {
-    // A second sound manager leaves the first in charge.
-    gameObject()->scene()->Destroy(gameObject());
-    return;
-  }
-  instance_ = this;
+  if (!ClaimInstance()) return;
 }
 
 void SoundManager::OnDestroy() {
-  if (instance_ == this) instance_ = nullptr;
+  ReleaseInstance();
 }
 
 void SoundManager::UseSoundBank(const SoundBank& bank) {
@@ -82,12 +77,10 @@ void SoundManager::Update(float) {
 }
 
 void SoundManager::Register() {
-  if (instance_ && instance_ != this) {
-    // A duplicate on its way out: nothing to start, but the boot must not wait for it.
-    SetInitialized(true);
+  if (!ClaimInstance()) {
+    SetInitialized(true);  // on its way out; the boot must not wait for it
     return;
   }
-  instance_ = this;
   // The player's last choice, on at a first start.
   PlayerSettings settings = PlayerSettings::Current();
   MusicOn = settings.MusicOn;

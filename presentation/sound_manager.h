@@ -8,6 +8,7 @@
 #include "core/manager.h"
 #include "engine/audio.h"
 #include "engine/object.h"
+#include "engine/single_instance.h"
 
 namespace Tillwright::Core {
 
@@ -47,10 +48,9 @@ struct SoundData {
   Tillwright::Core::SoundTag SoundTag = Tillwright::Core::SoundTag::UIClick;
 };
 
-class SoundManager : public engine::Component, public Manager::ManagerBase {
+class SoundManager : public engine::Component, public Manager::ManagerBase, public engine::SingleInstance<SoundManager> {
  public:
-  static SoundManager* Instance() { return instance_; }
-  ~SoundManager() override;
+    ~SoundManager() override;
 
   // Configured before registration.
   engine::Ref<engine::AudioSource> Music;
@@ -83,7 +83,6 @@ class SoundManager : public engine::Component, public Manager::ManagerBase {
   bool IsMusicPlaying() const { return _isMusicPlaying; }
 
  private:
-  static inline SoundManager* instance_ = nullptr;
   bool _isMusicPlaying = false;
   bool awaitingBank_ = false;
 };

@@ -207,7 +207,7 @@ std::shared_ptr<const VectorSprite> SpriteSheet::GetSprite(const std::string& na
 // ---- SpriteManager --------------------------------------------------------------------------
 
 SpriteManager::~SpriteManager() {
-  if (instance_ == this) instance_ = nullptr;
+  ReleaseInstance();
 }
 
 void SpriteManager::UseContentAtlas() {
@@ -236,7 +236,7 @@ void SpriteManager::UseContentAtlas() {
 }
 
 void SpriteManager::Register() {
-  instance_ = this;
+  if (!ClaimInstance()) return;
   _spriteAtlasDic.clear();
   for (const auto& entry : spriteAtlasList) {
     if (_spriteAtlasDic.count(entry.AtlasName)) {
@@ -254,7 +254,7 @@ void SpriteManager::Register() {
 void SpriteManager::Deregister() { _spriteAtlasDic.clear(); }
 
 void SpriteManager::OnDestroy() {
-  if (instance_ == this) instance_ = nullptr;
+  ReleaseInstance();
 }
 
 std::shared_ptr<const VectorSprite> SpriteManager::GetSprite(SpriteAtlasName atlasName,

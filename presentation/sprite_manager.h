@@ -12,6 +12,7 @@
 #include "engine/math.h"
 #include "engine/object.h"
 #include "engine/ui/sprite.h"
+#include "engine/single_instance.h"
 
 namespace Tillwright::Manager {
 
@@ -76,9 +77,8 @@ struct SpriteAtlas {
   SpriteAtlasName AtlasName = SpriteAtlasName::UI;
 };
 
-class SpriteManager : public engine::Component, public ManagerBase {
+class SpriteManager : public engine::Component, public ManagerBase, public engine::SingleInstance<SpriteManager> {
  public:
-  static SpriteManager* Instance() { return instance_; }
 
   ~SpriteManager() override;
 
@@ -103,7 +103,6 @@ class SpriteManager : public engine::Component, public ManagerBase {
                                                    const std::string& spriteName);
 
  private:
-  static inline SpriteManager* instance_ = nullptr;
   std::map<SpriteAtlasName, std::shared_ptr<const SpriteSheet>> _spriteAtlasDic;
 };
 

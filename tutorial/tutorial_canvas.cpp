@@ -7,10 +7,10 @@
 
 namespace Tillwright::Tutorial {
 
-void TutorialCanvas::Awake() { instance_ = this; }
+void TutorialCanvas::Awake() { ClaimInstance(); }
 
 void TutorialCanvas::OnDestroy() {
-  if (instance_ == this) instance_ = nullptr;
+  ReleaseInstance();
 }
 
 bool TutorialCanvas::IsInterfaceObject(const engine::GameObject* object) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/object.h"
+#include "engine/single_instance.h"
 
 namespace engine {
 class Canvas;
@@ -16,11 +17,9 @@ namespace Tillwright::Tutorial {
 class TutorialPointer;
 class TutorialSpeechBubble;
 
-class TutorialCanvas : public engine::Component {
+class TutorialCanvas : public engine::Component, public engine::SingleInstance<TutorialCanvas> {
  public:
   static constexpr const char* kPointerTemplate = "TutorialPointer";
-
-  static TutorialCanvas* Instance() { return instance_; }
 
   // Configured parts.
   engine::Ref<engine::RectTransform> rectCanvas;
@@ -49,7 +48,6 @@ class TutorialCanvas : public engine::Component {
   std::string Description() const override { return "TutorialCanvas"; }
 
  private:
-  static inline TutorialCanvas* instance_ = nullptr;
   engine::Ref<TutorialPointer> activePointer_;
 };
 

@@ -19,7 +19,7 @@ namespace Tillwright::Tutorial {
 TutorialManager::TutorialManager() : fieldEvents_(std::make_unique<FieldEventRelay>()) {}
 
 TutorialManager::~TutorialManager() {
-  if (instance_ == this) instance_ = nullptr;
+  ReleaseInstance();
 }
 
 TutorialTemplate* TutorialManager::AddTutorial(int tutorialId, GameState state, bool allowSave) {
@@ -32,12 +32,7 @@ TutorialTemplate* TutorialManager::AddTutorial(int tutorialId, GameState state, 
 }
 
 void TutorialManager::Awake() {
-  if (instance_ && instance_ != this) {
-    // A second tutorial manager leaves the first in charge.
-    gameObject()->scene()->Destroy(this);
-    return;
-  }
-  instance_ = this;
+  if (!ClaimInstance()) return;
   if (!clicks_) clicks_ = std::make_unique<PointerClicks>();
 }
 
@@ -46,7 +41,7 @@ void TutorialManager::OnDestroy() {
   saveSubscription_.Reset();
   showFieldSubscription_.Reset();
   clicks_.reset();
-  if (instance_ == this) instance_ = nullptr;
+  ReleaseInstance();
 }
 
 void TutorialManager::OnApplicationQuit() { quitting_ = true; }
@@ -59,7 +54,7 @@ bool TutorialManager::IsShuttingDown() const {
 }
 
 void TutorialManager::Register() {
-  instance_ = this;
+  if (!ClaimInstance()) return;
   if (!clicks_) clicks_ = std::make_unique<PointerClicks>();
   if (auto* game = Manager::Games::GameManager::Instance())
     stateSubscription_ = game->OnGameStateChanged.Subscribe([this](GameState s) { Init(s); });

@@ -10,6 +10,7 @@
 #include "core/save_types.h"
 #include "engine/event.h"
 #include "engine/object.h"
+#include "engine/single_instance.h"
 #include "tutorial/tutorial_template.h"
 
 namespace Tillwright::Tutorial {
@@ -18,14 +19,12 @@ class FieldEventRelay;
 class PointerClicks;
 struct TutorialSaveData;
 
-class TutorialManager : public engine::Component, public Manager::ManagerBase {
+class TutorialManager : public engine::Component, public Manager::ManagerBase, public engine::SingleInstance<TutorialManager> {
  public:
   static constexpr const char* SaveDataKey = "TutorialSaveData";
 
   TutorialManager();
   ~TutorialManager() override;
-
-  static TutorialManager* Instance() { return instance_; }
 
   // The tutorials in increasing TutorialId order (progress is restored by comparing IDs).
   std::vector<std::unique_ptr<TutorialTemplate>> tutorialTemplates;
@@ -75,7 +74,6 @@ class TutorialManager : public engine::Component, public Manager::ManagerBase {
   void AllowSavingNow(bool writeAtOnce);
   int FirstUnfinishedTutorial() const;
 
-  static inline TutorialManager* instance_ = nullptr;
   bool isLoaded_ = false;
   bool quitting_ = false;
   bool loading_ = false;

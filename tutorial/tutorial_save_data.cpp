@@ -1,24 +1,19 @@
 #include "tutorial/tutorial_save_data.h"
 
-#include "core/save_json.h"
+#include "core/save_record.h"
 
 namespace Tillwright::Tutorial {
 
 using Save::Json;
-using Save::ReadMember;
 
-void to_json(Json& j, const TutorialSaveData& r) {
-  j = Json::object();
-  j["AllTutorialFinished"] = r.AllTutorialFinished;
-  j["CurrentTutorialTemplateId"] = r.CurrentTutorialTemplateId;
-  j["CurrentTutorialStepId"] = r.CurrentTutorialStepId;
-}
+namespace {
+const auto kTutorialSaveData = Save::Record<TutorialSaveData>(
+    "TutorialSaveData", Save::Member("AllTutorialFinished", &TutorialSaveData::AllTutorialFinished),
+    Save::Member("CurrentTutorialTemplateId", &TutorialSaveData::CurrentTutorialTemplateId),
+    Save::Member("CurrentTutorialStepId", &TutorialSaveData::CurrentTutorialStepId));
+}  // namespace
 
-void from_json(const Json& j, TutorialSaveData& r) {
-  r = TutorialSaveData{};
-  ReadMember(j, "TutorialSaveData", "AllTutorialFinished", r.AllTutorialFinished);
-  ReadMember(j, "TutorialSaveData", "CurrentTutorialTemplateId", r.CurrentTutorialTemplateId);
-  ReadMember(j, "TutorialSaveData", "CurrentTutorialStepId", r.CurrentTutorialStepId);
-}
+void to_json(Json& j, const TutorialSaveData& r) { Save::WriteRecord(j, r, kTutorialSaveData); }
+void from_json(const Json& j, TutorialSaveData& r) { Save::ReadRecord(j, r, kTutorialSaveData); }
 
 }  // namespace Tillwright::Tutorial

@@ -111,19 +111,29 @@ TutorialCanvas* BuildTutorialCanvas(Scene& scene) {
 }
 
 TutorialSceneRefs BuildTutorial(Scene& scene, GameObject* gameManagerObject) {
-  TutorialContent content = LoadTutorialContent();
-  for (const auto& e : content.errors) engine::Log::Error("Tutorial content: " + e);
-  return BuildTutorial(scene, gameManagerObject, std::move(content));
+  return BuildTutorial(scene, gameManagerObject, LoadTutorialContentLogged());
 }
 
-TutorialSceneRefs BuildTutorial(Scene& scene, GameObject* gameManagerObject, TutorialContent content) {
-  TutorialSceneRefs refs;
+TutorialManager* AddTutorialManager(Scene& scene, GameObject* gameManagerObject, TutorialContent content,
+                                   TutorialSceneRefs& refs) {
   GameObject* obj = scene.CreateObject("TutorialManager", gameManagerObject);
   refs.manager = obj->AddComponent<TutorialManager>();
   refs.manager->tutorialTemplates = std::move(content.tutorials);
   refs.binder = obj->AddComponent<TutorialSceneBinder>();
   refs.binder->triggers = std::move(content.triggers);
   refs.binder->blockers = std::move(content.blockers);
+  return refs.manager;
+}
+
+TutorialContent LoadTutorialContentLogged() {
+  TutorialContent content = LoadTutorialContent();
+  for (const auto& e : content.errors) engine::Log::Error("Tutorial content: " + e);
+  return content;
+}
+
+TutorialSceneRefs BuildTutorial(Scene& scene, GameObject* gameManagerObject, TutorialContent content) {
+  TutorialSceneRefs refs;
+  AddTutorialManager(scene, gameManagerObject, std::move(content), refs);
   refs.canvas = BuildTutorialCanvas(scene);
   return refs;
 }

@@ -32,6 +32,13 @@ TutorialSceneRefs BuildTutorial(engine::Scene& scene, engine::GameObject* gameMa
 TutorialSceneRefs BuildTutorial(engine::Scene& scene, engine::GameObject* gameManagerObject,
                                 TutorialContent content);
 
+// The pieces, so the game's scene list makes the manager itself: the content of
+// content/tutorial/ (problems logged, those entries left out); the manager with the binder on
+// its object; the canvas.
+TutorialContent LoadTutorialContentLogged();
+TutorialManager* AddTutorialManager(engine::Scene& scene, engine::GameObject* gameManagerObject,
+                                    TutorialContent content, TutorialSceneRefs& refs);
+
 // The canvas alone (a fresh "TutorialCanvas" object) and the pointer template.
 TutorialCanvas* BuildTutorialCanvas(engine::Scene& scene);
 

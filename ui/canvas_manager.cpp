@@ -7,11 +7,11 @@
 namespace Tillwright::Manager::Canvas {
 
 CanvasManager::~CanvasManager() {
-  if (instance_ == this) instance_ = nullptr;
+  ReleaseInstance();
 }
 
 void CanvasManager::Awake() {
-  instance_ = this;
+  if (!ClaimInstance()) return;
   Subscribe();
 }
 
@@ -26,7 +26,7 @@ void CanvasManager::Subscribe() {
 }
 
 void CanvasManager::OnDestroy() {
-  if (instance_ == this) instance_ = nullptr;
+  ReleaseInstance();
   gameStateSubscription_.Reset();
 }
 

@@ -5,6 +5,7 @@
 #include "core/game_state.h"
 #include "engine/event.h"
 #include "engine/object.h"
+#include "engine/single_instance.h"
 
 namespace engine {
 class Camera;
@@ -13,10 +14,9 @@ class Canvas;
 
 namespace Tillwright::Manager::Canvas {
 
-class CanvasManager : public engine::Component {
+class CanvasManager : public engine::Component, public engine::SingleInstance<CanvasManager> {
  public:
-  static CanvasManager* Instance() { return instance_; }
-  ~CanvasManager() override;
+    ~CanvasManager() override;
 
   // Configured.
   std::vector<engine::Ref<engine::Canvas>> canvasList;
@@ -31,7 +31,6 @@ class CanvasManager : public engine::Component {
 
  private:
   void Subscribe();
-  static inline CanvasManager* instance_ = nullptr;
   engine::Subscription gameStateSubscription_;
 };
 

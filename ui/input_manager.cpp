@@ -32,16 +32,11 @@ std::vector<InputManager::Held<T>> InputManager::Collect(engine::GameObject* obj
 }
 
 void InputManager::Awake() {
-  if (instance_ && instance_ != this) {
-    // A second input manager leaves the first in charge.
-    gameObject()->scene()->Destroy(this);
-    return;
-  }
-  instance_ = this;
+  if (!ClaimInstance()) return;
 }
 
 void InputManager::OnDestroy() {
-  if (instance_ == this) instance_ = nullptr;
+  ReleaseInstance();
   stateSubscription_.Reset();
   focusTween_.Kill();
 }

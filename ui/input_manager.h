@@ -20,6 +20,7 @@
 #include "engine/object.h"
 #include "engine/physics.h"
 #include "engine/tween.h"
+#include "engine/single_instance.h"
 #include "ui/clickable.h"
 
 namespace engine {
@@ -29,7 +30,7 @@ class GraphicRaycaster;
 
 namespace Tillwright::Manager {
 
-class InputManager : public engine::Component, public ManagerBase {
+class InputManager : public engine::Component, public ManagerBase, public engine::SingleInstance<InputManager> {
  public:
   static constexpr engine::Vec3 kDefaultCameraEuler{50, 0, 0};
   static constexpr float kDefaultCameraHeight = 20;
@@ -38,8 +39,6 @@ class InputManager : public engine::Component, public ManagerBase {
 
   // Camera offset that centres a ground point for a camera with this rotation at this height.
   static engine::Vec3 FocusOffsetFor(engine::Vec3 cameraEuler, float height);
-
-  static InputManager* Instance() { return instance_; }
 
   // Settings.
   float maxTimeForClick = 0.15f;  // a press held longer is no tap
@@ -93,7 +92,6 @@ class InputManager : public engine::Component, public ManagerBase {
   void ClickCheck(engine::Vec2 position);
   void Deselect();
 
-  static inline InputManager* instance_ = nullptr;
   bool inputAllowed_ = false;
   bool overUi_ = false;
   bool overClickable_ = false;

@@ -7,20 +7,15 @@
 namespace Tillwright::LoadingScreens {
 
 LoadingScreenManager::~LoadingScreenManager() {
-  if (instance_ == this) instance_ = nullptr;
+  ReleaseInstance();
 }
 
 void LoadingScreenManager::Awake() {
-  if (instance_ && instance_ != this) {
-    // The first one stays in charge.
-    gameObject()->scene()->Destroy(gameObject());
-    return;
-  }
-  instance_ = this;
+  if (!ClaimInstance()) return;
 }
 
 void LoadingScreenManager::OnDestroy() {
-  if (instance_ == this) instance_ = nullptr;
+  ReleaseInstance();
 }
 
 BaseLoadingScreen* LoadingScreenManager::Create(const std::string& address) {

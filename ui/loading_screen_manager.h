@@ -4,16 +4,16 @@
 
 #include "core/game_links.h"
 #include "engine/object.h"
+#include "engine/single_instance.h"
 #include "ui/base_loading_screen.h"
 
 namespace Tillwright::LoadingScreens {
 
 using LoadingScreenType = Manager::Games::LoadingScreenType;
 
-class LoadingScreenManager : public engine::Component, public Manager::Games::ILoadingScreens {
+class LoadingScreenManager : public engine::Component, public Manager::Games::ILoadingScreens, public engine::SingleInstance<LoadingScreenManager> {
  public:
-  static LoadingScreenManager* Instance() { return instance_; }
-  ~LoadingScreenManager() override;
+    ~LoadingScreenManager() override;
 
   // Configured: scene template addresses of the screens, and the canvas they appear on.
   std::string StartLoadingScreenPrefab;
@@ -30,7 +30,6 @@ class LoadingScreenManager : public engine::Component, public Manager::Games::IL
 
  private:
   BaseLoadingScreen* Create(const std::string& address);
-  static inline LoadingScreenManager* instance_ = nullptr;
   engine::Ref<BaseLoadingScreen> _currentLoadingScreen;  // kept, not read
 };
 

@@ -21,17 +21,17 @@ bool Contains(const std::vector<IPanel*>& list, IPanel* panel) {
 }  // namespace
 
 PanelManager::~PanelManager() {
-  if (instance_ == this) instance_ = nullptr;
+  ReleaseInstance();
 }
 
 void PanelManager::OnDestroy() {
-  if (instance_ == this) instance_ = nullptr;
+  ReleaseInstance();
   gameStateSubscription_.Reset();
   entries_.clear();
 }
 
 void PanelManager::Register() {
-  instance_ = this;
+  if (!ClaimInstance()) return;
   if (auto* gm = Games::GameManager::Instance())
     gameStateSubscription_ =
         gm->OnGameStateChanged.Subscribe([this](GameState s) { GameStateChanged(s); });

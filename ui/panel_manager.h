@@ -13,6 +13,7 @@
 #include "engine/event.h"
 #include "engine/object.h"
 #include "engine/routine.h"
+#include "engine/single_instance.h"
 #include "ui/i_panel.h"
 
 namespace engine {
@@ -33,10 +34,9 @@ class LayerData : public engine::Component {
   engine::Ref<engine::RectTransform> FarmParent;
 };
 
-class PanelManager : public engine::Component, public ManagerBase {
+class PanelManager : public engine::Component, public ManagerBase, public engine::SingleInstance<PanelManager> {
  public:
-  static PanelManager* Instance() { return instance_; }
-  ~PanelManager() override;
+    ~PanelManager() override;
 
   // Configured.
   engine::Ref<engine::Camera> _fieldCamera;
@@ -92,7 +92,6 @@ class PanelManager : public engine::Component, public ManagerBase {
     bool listed = false;  // among _panels
   };
 
-  static inline PanelManager* instance_ = nullptr;
   std::map<std::string, std::shared_ptr<UI::UiTemplate>> _preloadedPrefabs;
   std::vector<IPanel*> _panels;
   std::vector<IPanel*> _activePanels;

@@ -10,27 +10,24 @@
 #include "ui/ui_template.h"
 
 PopUpManager::~PopUpManager() {
-  if (instance_ == this) instance_ = nullptr;
+  ReleaseInstance();
 }
 
 void PopUpManager::Awake() {
-  if (instance_ && instance_ != this) {
-    // The first popup manager stays in charge.
+  if (!ClaimInstance()) {
     duplicate_ = true;
-    gameObject()->scene()->Destroy(gameObject());
     return;
   }
-  instance_ = this;
 }
 
 void PopUpManager::OnDestroy() {
-  if (instance_ == this) instance_ = nullptr;
+  ReleaseInstance();
   entries_.clear();
 }
 
 void PopUpManager::Register() {
   if (duplicate_) return;
-  if (!instance_) instance_ = this;
+  ClaimInstance();
   _popups.clear();
   _preloadedPrefabs.clear();
   StartRoutine(Preload());

@@ -9,6 +9,7 @@
 #include "core/manager.h"
 #include "engine/object.h"
 #include "engine/routine.h"
+#include "engine/single_instance.h"
 #include "ui/base_popup.h"
 
 namespace engine {
@@ -18,13 +19,12 @@ namespace Tillwright::UI {
 struct UiTemplate;
 }
 
-class PopUpManager : public engine::Component, public Tillwright::Manager::ManagerBase {
+class PopUpManager : public engine::Component, public Tillwright::Manager::ManagerBase, public engine::SingleInstance<PopUpManager> {
  public:
   using IPopup = Tillwright::Manager::Popup::IPopup;
   using IPopupData = Tillwright::Manager::Popup::IPopupData;
 
-  static PopUpManager* Instance() { return instance_; }
-  ~PopUpManager() override;
+    ~PopUpManager() override;
 
   // Configured.
   engine::Ref<engine::RectTransform> popupParent;
@@ -69,7 +69,6 @@ class PopUpManager : public engine::Component, public Tillwright::Manager::Manag
     engine::Subscription closed;
   };
 
-  static inline PopUpManager* instance_ = nullptr;
   std::map<std::string, std::shared_ptr<Tillwright::UI::UiTemplate>> _preloadedPrefabs;
   std::vector<IPopup*> _popups;
   std::map<IPopup*, Entry> entries_;

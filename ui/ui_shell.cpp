@@ -349,7 +349,7 @@ void RegisterPanelLayerTemplate(Scene& scene) {
   });
 }
 
-UiShellRefs BuildUiShell(Scene& scene, GameObject* gameManagerObject, const UiShellSettings& settings) {
+UiShellRefs BuildUiCanvases(Scene& scene, const UiShellSettings& settings) {
   engine::Assets& assets = engine::Runtime::Current().GetAssets();
   UiShellRefs refs;
   refs.links = ::Core::SettingsLinks::Load(settings.linksFile.empty() ? engine::Content::Path("settings/links.json")
@@ -362,8 +362,12 @@ UiShellRefs BuildUiShell(Scene& scene, GameObject* gameManagerObject, const UiSh
   refs.hudCanvas = MakeCanvas(scene, "HUDCanvas", kHudCanvasOrder);
   refs.popupCanvas = MakeCanvas(scene, "PopupCanvas", kPopupCanvasOrder);
   refs.loadingCanvas = MakeCanvas(scene, "LoadingCanvas", kLoadingCanvasOrder);
+  return refs;
+}
 
-  // The two managers the boot waits for sit below the game manager, each on its own object.
+// The two managers the boot waits for sit below the game manager, each on its own object.
+Manager::Panel::PanelManager* AddPanelManager(Scene& scene, GameObject* gameManagerObject, UiShellRefs& refs,
+                                              const UiShellSettings& settings) {
   GameObject* panelObj = scene.CreateObject("PanelManager", gameManagerObject);
   refs.panelManager = panelObj->AddComponent<Manager::Panel::PanelManager>();
   refs.panelManager->_fieldCamera = settings.fieldCamera;
@@ -373,18 +377,27 @@ UiShellRefs BuildUiShell(Scene& scene, GameObject* gameManagerObject, const UiSh
       RectOf(MakeRect(scene, refs.panelCanvas->gameObject(), "Layers", Place::Fill(0)));
   refs.panelManager->layerPrefab = kPanelLayer;
   refs.panelManager->preloadKeys = {kPanelsLabel};
+  return refs.panelManager;
+}
 
+PopUpManager* AddPopUpManager(Scene& scene, GameObject* gameManagerObject, UiShellRefs& refs) {
   GameObject* popupObj = scene.CreateObject("PopUpManager", gameManagerObject);
   refs.popupManager = popupObj->AddComponent<PopUpManager>();
   refs.popupManager->popupParent = RectOf(refs.popupCanvas->gameObject());
   refs.popupManager->preloadKeys = {kPopupsLabel};
+  return refs.popupManager;
+}
 
+Manager::Canvas::CanvasManager* AddCanvasManager(Scene& scene, UiShellRefs& refs, const UiShellSettings& settings) {
   GameObject* canvasObj = scene.CreateObject("CanvasManager");
   refs.canvasManager = canvasObj->AddComponent<Manager::Canvas::CanvasManager>();
   refs.canvasManager->canvasList = {refs.panelCanvas};
   refs.canvasManager->fieldCamera = settings.fieldCamera;
   refs.canvasManager->farmCamera = settings.farmCamera;
+  return refs.canvasManager;
+}
 
+LoadingScreens::LoadingScreenManager* AddLoadingScreenManager(Scene& scene, UiShellRefs& refs) {
   auto* loadingMarker = refs.loadingCanvas->gameObject()->AddComponent<LoadingScreens::LoadingCanvas>();
   GameObject* loadingObj = scene.CreateObject("LoadingScreenManager");
   refs.loadingScreens = loadingObj->AddComponent<LoadingScreens::LoadingScreenManager>();
@@ -392,14 +405,28 @@ UiShellRefs BuildUiShell(Scene& scene, GameObject* gameManagerObject, const UiSh
   refs.loadingScreens->TransitionPrefab = kTransitionScreen;
   refs.loadingScreens->LevelTransitionPrefab = kLevelTransitionScreen;
   refs.loadingScreens->LoadingCanvas = loadingMarker;
+  return refs.loadingScreens;
+}
 
+Manager::Canvas::UICanvasController* BuildUiHud(Scene& scene, GameObject* gameManagerObject, UiShellRefs& refs,
+                                               const UiShellSettings& settings) {
   refs.hud = BuildHud(scene, refs.hudCanvas, settings);
-
   if (gameManagerObject)
     if (auto* gm = gameManagerObject->GetComponent<Manager::Games::GameManager>()) {
       gm->UICanvas = static_cast<Manager::Games::IHudCanvas*>(refs.hud);
-      gm->LoadingScreenManager = static_cast<Manager::Games::ILoadingScreens*>(refs.loadingScreens);
+      if (refs.loadingScreens)
+        gm->LoadingScreenManager = static_cast<Manager::Games::ILoadingScreens*>(refs.loadingScreens);
     }
+  return refs.hud;
+}
+
+UiShellRefs BuildUiShell(Scene& scene, GameObject* gameManagerObject, const UiShellSettings& settings) {
+  UiShellRefs refs = BuildUiCanvases(scene, settings);
+  AddPanelManager(scene, gameManagerObject, refs, settings);
+  AddPopUpManager(scene, gameManagerObject, refs);
+  AddCanvasManager(scene, refs, settings);
+  AddLoadingScreenManager(scene, refs);
+  BuildUiHud(scene, gameManagerObject, refs, settings);
   return refs;
 }
 

@@ -76,8 +76,20 @@ struct UiShellRefs {
   ::Core::SettingsLinks links;
 };
 
-// Builds the shell. When the game manager's object carries the game manager, its UICanvas and
-// LoadingScreenManager are pointed at the HUD and the loading screens.
+// The shell in pieces, so the game's scene list makes each manager itself, in its order:
+// the templates and the four canvases; each manager; then the HUD. BuildUiHud also points the
+// game manager (when gameManagerObject carries one) at the HUD and the loading screens.
+UiShellRefs BuildUiCanvases(engine::Scene& scene, const UiShellSettings& settings = {});
+Manager::Panel::PanelManager* AddPanelManager(engine::Scene& scene, engine::GameObject* gameManagerObject,
+                                              UiShellRefs& shell, const UiShellSettings& settings = {});
+PopUpManager* AddPopUpManager(engine::Scene& scene, engine::GameObject* gameManagerObject, UiShellRefs& shell);
+Manager::Canvas::CanvasManager* AddCanvasManager(engine::Scene& scene, UiShellRefs& shell,
+                                                 const UiShellSettings& settings = {});
+LoadingScreens::LoadingScreenManager* AddLoadingScreenManager(engine::Scene& scene, UiShellRefs& shell);
+Manager::Canvas::UICanvasController* BuildUiHud(engine::Scene& scene, engine::GameObject* gameManagerObject,
+                                               UiShellRefs& shell, const UiShellSettings& settings = {});
+
+// The whole shell in one call, in the order above (tests and tools).
 UiShellRefs BuildUiShell(engine::Scene& scene, engine::GameObject* gameManagerObject,
                          const UiShellSettings& settings = {});
 

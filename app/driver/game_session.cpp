@@ -1,5 +1,7 @@
 #include "app/driver/game_session.h"
 
+#include "app/game_scene.h"
+
 #include "engine/content.h"
 #include "engine/storage.h"
 #include "engine/string_tables.h"

@@ -38,7 +38,4 @@ class GameSession {
   std::unique_ptr<engine::Runtime> runtime_;
 };
 
-// Builds the game's scene: every manager under the game manager, in registration order.
-void BuildGameScene(engine::Scene& scene, const GameOptions& options);
-
 }  // namespace Tillwright::App

@@ -164,5 +164,34 @@ TEST(Event, AHandlerMayDestroyTheEventItRunsIn) {
   EXPECT_FALSE(b.Active());
 }
 
+// Others reach an owner's event through its view: they hear it, and only the owner fires it.
+template <typename E>
+concept Fireable = requires(E& e) { e.Invoke(1); };
+
+class Counter {
+ public:
+  EventView<int> OnChanged{changed_};
+  void Add() { changed_.Invoke(++value_); }
+
+ private:
+  int value_ = 0;
+  Event<int> changed_;
+};
+
+TEST(EventView, SubscribersHearTheOwnerAndCannotFire) {
+  static_assert(Fireable<Event<int>>);
+  static_assert(!Fireable<EventView<int>>, "a view has no way to fire");
+  static_assert(!Fireable<const EventView<int>>);
+  Counter counter;
+  std::vector<int> heard;
+  Subscription s = counter.OnChanged.Subscribe([&](int v) { heard.push_back(v); });
+  counter.Add();
+  EXPECT_EQ(counter.OnChanged.ListenerCount(), 1u);
+  s.Reset();
+  counter.Add();
+  EXPECT_EQ(heard, (std::vector<int>{1}));
+  EXPECT_EQ(counter.OnChanged.ListenerCount(), 0u);
+}
+
 }  // namespace
 }  // namespace engine

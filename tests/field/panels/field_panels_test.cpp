@@ -10,8 +10,17 @@
 #include "field/panels/count_down_circle_controller.h"
 #include "tests/field/objects_fixture.h"
 
+namespace Tillwright::Manager::Games {
+// Fires the level events as the manager does, without running a whole level change.
+struct FieldManagerTestPeer {
+  static void FinishLevel(FieldManager& m) { m.finishLevelEvent_.Invoke(); }
+  static void StartLevel(FieldManager& m) { m.startLevelEvent_.Invoke(); }
+};
+}  // namespace Tillwright::Manager::Games
+
 namespace tw_field_test {
 namespace {
+using Tillwright::Manager::Games::FieldManagerTestPeer;
 
 using Field::ResourcePanel;
 using Field::WorkerPanel;
@@ -84,9 +93,9 @@ TEST_F(FieldPanelsTest, TheCanvasPassesEventsOnOnlyWhileALevelRuns) {
   fieldCanvas->DeactivateCanvas();
   AddWorker("test/farmer", 0, 0, false);
   EXPECT_FALSE(panel->circleCountDown->IsShown());
-  field->OnFinishLevelEvent.Invoke();
+  FieldManagerTestPeer::FinishLevel(*field);
   EXPECT_FALSE(fieldCanvas->IsActive());
-  field->OnStartLevelEvent.Invoke();
+  FieldManagerTestPeer::StartLevel(*field);
   AddWorker("test/farmer", 2, 0, false);
   EXPECT_TRUE(panel->circleCountDown->IsShown());
 }
