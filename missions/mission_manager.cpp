@@ -39,17 +39,14 @@ bool TutorialActive() {
 }  // namespace
 
 void MissionManager::Awake() {
-  if (instance_ && instance_ != this) {
-    // The first mission manager stays in charge.
+  if (!ClaimInstance()) {
     duplicate_ = true;
-    gameObject()->scene()->Destroy(gameObject());
     return;
   }
-  instance_ = this;
 }
 
 void MissionManager::OnDestroy() {
-  if (instance_ == this) instance_ = nullptr;
+  ReleaseInstance();
   saveSubscription_.Reset();
   gameStartedSubscription_.Reset();
   tutorialLoadedSubscription_.Reset();
@@ -110,7 +107,7 @@ engine::Routine MissionManager::InitWaitForBank() {
     LoadSavedMissions(save->GetSaveData<::Tillwright::Mission::MissionManagerSaveData>(SaveDataKey));
   else
     LoadDefaultMissions();
-  OnInit.Invoke();
+  init_.Invoke();
   SetInitialized(true);
   co_await engine::NextFrame{};
 }
@@ -186,7 +183,7 @@ void MissionManager::MissionCollected(Mission* mission) {
     std::erase_if(missionSubscriptions_, [&](const Listening& l) { return l.mission == mission; });
     removed->Release();
   }
-  OnCollected.Invoke();
+  collected_.Invoke();
   while (_missions.size() < kBoardSize) AddMission(GenerateNewMission());
   // The pointer follows its rule after every shipment, not only the first one it watches.
   ReevaluatePointer();

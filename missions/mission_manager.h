@@ -13,6 +13,7 @@
 #include "engine/event.h"
 #include "engine/object.h"
 #include "engine/routine.h"
+#include "engine/single_instance.h"
 #include "missions/mission.h"
 #include "missions/mission_file.h"
 
@@ -24,7 +25,7 @@ namespace Tillwright::MissionSystem {
 
 class BlackBoardComponent;
 
-class MissionManager : public engine::Component, public Manager::ManagerBase {
+class MissionManager : public engine::Component, public Manager::ManagerBase, public engine::SingleInstance<MissionManager> {
  public:
   static constexpr const char* SaveDataKey = "MissionSaveData";
   static constexpr size_t kBoardSize = 3;
@@ -34,16 +35,14 @@ class MissionManager : public engine::Component, public Manager::ManagerBase {
 
   using MissionList = std::vector<std::shared_ptr<Mission>>;
 
-  static MissionManager* Instance() { return instance_; }
-
   // The mission file below the content folder, or its text itself (tests, tools).
   std::string MissionFile = kMissionFile;
   std::optional<std::string> MissionFileText;
   // The board on the farm; a board that appears later attaches itself.
   engine::Ref<BlackBoardComponent> BlackBoard;
 
-  engine::Event<> OnInit;
-  engine::Event<> OnCollected;
+  engine::EventView<> OnInit{init_};
+  engine::EventView<> OnCollected{collected_};
 
   void Register() override;
 
@@ -85,7 +84,6 @@ class MissionManager : public engine::Component, public Manager::ManagerBase {
   void ReevaluatePointer();
   void SetPointer(bool shown);
 
-  static inline MissionManager* instance_ = nullptr;
   MissionList _missions;
   MissionList _missionArchive;
   int _lastAddedMissionFromArchive = 0;
@@ -103,6 +101,9 @@ class MissionManager : public engine::Component, public Manager::ManagerBase {
   engine::Subscription tutorialLoadedSubscription_;
   engine::Subscription tutorialFinishedSubscription_;
   engine::Subscription firstCollectionSubscription_;
+  // Fired only here; others subscribe through the views above.
+  engine::Event<> init_;
+  engine::Event<> collected_;
 };
 
 }  // namespace Tillwright::MissionSystem

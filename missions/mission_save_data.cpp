@@ -1,23 +1,22 @@
 #include "missions/mission_save_data.h"
 
-#include "core/save_json.h"
+#include "core/save_record.h"
 
 namespace Tillwright::MissionSystem {
 
 using Save::Json;
-using Save::ReadMember;
 
-void to_json(Json& j, const MissionItemSaveData& r) {
-  j = Json::object();
-  j["TargetCurrency"] = r.TargetCurrency;
-  j["TargetAmount"] = r.TargetAmount;
-}
+namespace {
+const auto kMissionItemSaveData = Save::Record<MissionItemSaveData>(
+    "MissionItemSaveData", Save::Member("TargetCurrency", &MissionItemSaveData::TargetCurrency),
+    Save::Member("TargetAmount", &MissionItemSaveData::TargetAmount));
+}  // namespace
 
+void to_json(Json& j, const MissionItemSaveData& r) { Save::WriteRecord(j, r, kMissionItemSaveData); }
 void from_json(const Json& j, MissionItemSaveData& r) {
-  r = MissionItemSaveData{};
-  r.TargetCurrency = -1;  // an item without a readable currency is dropped on loading
-  ReadMember(j, "MissionItemSaveData", "TargetCurrency", r.TargetCurrency);
-  ReadMember(j, "MissionItemSaveData", "TargetAmount", r.TargetAmount);
+  MissionItemSaveData start;
+  start.TargetCurrency = -1;  // an item without a readable currency is dropped on loading
+  Save::ReadRecord(j, r, kMissionItemSaveData, start);
 }
 
 }  // namespace Tillwright::MissionSystem
@@ -25,34 +24,21 @@ void from_json(const Json& j, MissionItemSaveData& r) {
 namespace Tillwright::Mission {
 
 using Save::Json;
-using Save::ReadMember;
 
-void to_json(Json& j, const MissionSaveData& r) {
-  j = Json::object();
-  j["MissionItemSaveDatas"] = r.MissionItemSaveDatas;
-  j["Reward_Type"] = r.Reward_Type;
-  j["Reward_Amount"] = r.Reward_Amount;
-  j["MissionState"] = r.MissionState;
-}
+namespace {
+const auto kMissionSaveData = Save::Record<MissionSaveData>(
+    "MissionSaveData", Save::Member("MissionItemSaveDatas", &MissionSaveData::MissionItemSaveDatas),
+    Save::Member("Reward_Type", &MissionSaveData::Reward_Type),
+    Save::Member("Reward_Amount", &MissionSaveData::Reward_Amount),
+    Save::Member("MissionState", &MissionSaveData::MissionState));
+const auto kMissionManagerSaveData = Save::Record<MissionManagerSaveData>(
+    "MissionManagerSaveData", Save::Member("MissionSaveDatas", &MissionManagerSaveData::MissionSaveDatas),
+    Save::Member("LastAddedMissionFromArchive", &MissionManagerSaveData::LastAddedMissionFromArchive));
+}  // namespace
 
-void from_json(const Json& j, MissionSaveData& r) {
-  r = MissionSaveData{};
-  ReadMember(j, "MissionSaveData", "MissionItemSaveDatas", r.MissionItemSaveDatas);
-  ReadMember(j, "MissionSaveData", "Reward_Type", r.Reward_Type);
-  ReadMember(j, "MissionSaveData", "Reward_Amount", r.Reward_Amount);
-  ReadMember(j, "MissionSaveData", "MissionState", r.MissionState);
-}
-
-void to_json(Json& j, const MissionManagerSaveData& r) {
-  j = Json::object();
-  j["MissionSaveDatas"] = r.MissionSaveDatas;
-  j["LastAddedMissionFromArchive"] = r.LastAddedMissionFromArchive;
-}
-
-void from_json(const Json& j, MissionManagerSaveData& r) {
-  r = MissionManagerSaveData{};
-  ReadMember(j, "MissionManagerSaveData", "MissionSaveDatas", r.MissionSaveDatas);
-  ReadMember(j, "MissionManagerSaveData", "LastAddedMissionFromArchive", r.LastAddedMissionFromArchive);
-}
+void to_json(Json& j, const MissionSaveData& r) { Save::WriteRecord(j, r, kMissionSaveData); }
+void from_json(const Json& j, MissionSaveData& r) { Save::ReadRecord(j, r, kMissionSaveData); }
+void to_json(Json& j, const MissionManagerSaveData& r) { Save::WriteRecord(j, r, kMissionManagerSaveData); }
+void from_json(const Json& j, MissionManagerSaveData& r) { Save::ReadRecord(j, r, kMissionManagerSaveData); }
 
 }  // namespace Tillwright::Mission

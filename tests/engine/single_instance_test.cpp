@@ -15,6 +15,7 @@
 #include "engine/scene.h"
 #include "field/object_factory.h"
 #include "field/recipe_manager.h"
+#include "missions/mission_manager.h"
 #include "presentation/effect_manager.h"
 #include "presentation/sound_manager.h"
 #include "ui/canvas_manager.h"
@@ -61,7 +62,8 @@ using ClaimedAtCreation =
                      Tillwright::Core::SoundManager, EffectManager, Tillwright::Manager::InputManager,
                      PopUpManager, Tillwright::LoadingScreens::LoadingScreenManager,
                      Tillwright::Manager::Canvas::CanvasManager, Field::ObjectFactory, Field::RecipeManager,
-                     Tillwright::AdRewards::AdRewardManager, Tillwright::Manager::Games::GameManager>;
+                     Tillwright::AdRewards::AdRewardManager, Tillwright::Manager::Games::GameManager,
+                     Tillwright::MissionSystem::MissionManager>;
 TYPED_TEST_SUITE(SingleInstanceRule, ClaimedAtCreation);
 
 TYPED_TEST(SingleInstanceRule, TheFirstStaysAndASecondRemovesItselfWithALogLine) {
