@@ -95,10 +95,10 @@ void WriteRecord(Json& j, const R& r, const RecordTable<R, M...>& table) {
   std::apply(
       [&](const auto&... m) {
         auto write = [&](const auto& one) {
-          using M = std::decay_t<decltype(one)>;
+          using One = std::decay_t<decltype(one)>;
           if constexpr (requires { one.value; }) {
             j[one.name] = one.value;
-          } else if constexpr (detail::IsOptional<M>::value) {
+          } else if constexpr (detail::IsOptional<One>::value) {
             if (!(r.*(one.member) == R{}.*(one.member))) j[one.name] = detail::ValueToJson(r.*(one.member));
           } else {
             j[one.name] = detail::ValueToJson(r.*(one.member));
@@ -118,8 +118,8 @@ void ReadRecord(const Json& j, R& r, const RecordTable<R, M...>& table, R start 
   std::apply(
       [&](const auto&... m) {
         auto read = [&](const auto& one) {
-          using M = std::decay_t<decltype(one)>;
-          if constexpr (detail::IsOptional<M>::value) {
+          using One = std::decay_t<decltype(one)>;
+          if constexpr (detail::IsOptional<One>::value) {
             if (j.is_object() && j.contains(one.name)) ReadMember(j, table.name, one.name, r.*(one.member));
           } else if constexpr (requires { one.member; }) {
             ReadMember(j, table.name, one.name, r.*(one.member));

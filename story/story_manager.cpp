@@ -42,27 +42,22 @@ bool LoadingScreenShown() {
 StoryManager::StoryManager() = default;
 
 StoryManager::~StoryManager() {
-  if (instance_ == this) instance_ = nullptr;
+  ReleaseInstance();
 }
 
 void StoryManager::Awake() {
-  if (instance_ && instance_ != this) {
-    // A second story manager leaves the first in charge.
-    gameObject()->scene()->Destroy(gameObject());
-    return;
-  }
-  instance_ = this;
+  if (!ClaimInstance()) return;
 }
 
 void StoryManager::OnDestroy() {
   saveSubscription_.Reset();
   fieldShownSubscription_.Reset();
   stateSubscription_.Reset();
-  if (instance_ == this) instance_ = nullptr;
+  ReleaseInstance();
 }
 
 void StoryManager::Register() {
-  instance_ = this;
+  if (!ClaimInstance()) return;
   Init();
 }
 
@@ -307,7 +302,7 @@ void StoryManager::EndChapter() {
     if (ChapterData* chapter = FindChapter(currentChapterID_); chapter && !chapter->IsTriggered) {
       chapter->IsTriggered = true;
       engine::Log::Info("Story: chapter " + std::to_string(chapter->ChapterID) + " told");
-      OnChapterTold.Invoke(chapter->ChapterID);
+      chapterTold_.Invoke(chapter->ChapterID);
       // Told is told: a quit right after must not show it again.
       if (auto* save = Save::SaveManager::Instance(); save && save->SavingAllowed()) save->ExternalSave();
     }

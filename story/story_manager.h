@@ -13,6 +13,7 @@
 #include "engine/event.h"
 #include "engine/object.h"
 #include "engine/routine.h"
+#include "engine/single_instance.h"
 #include "story/chapter_data.h"
 #include "story/story_messages.h"
 
@@ -25,7 +26,7 @@ namespace Tillwright::Story {
 class StoryReader;
 class StoryScreen;
 
-class StoryManager : public engine::Component, public Manager::ManagerBase {
+class StoryManager : public engine::Component, public Manager::ManagerBase, public engine::SingleInstance<StoryManager> {
  public:
   static constexpr const char* SaveDataKey = "StorySaveData";
   static constexpr const char* TriggerListAddress = "ChapterTriggerList";
@@ -33,7 +34,6 @@ class StoryManager : public engine::Component, public Manager::ManagerBase {
 
   StoryManager();
   ~StoryManager() override;
-  static StoryManager* Instance() { return instance_; }
 
   // Configured.
   bool IsActive = true;
@@ -72,7 +72,7 @@ class StoryManager : public engine::Component, public Manager::ManagerBase {
   const std::deque<int>& Queue() const { return queue_; }
 
   // Raised with the chapter ID when a chapter has been told (shown to its end or skipped).
-  engine::Event<int> OnChapterTold;
+  engine::EventView<int> OnChapterTold{chapterTold_};
 
   void Awake() override;
   void OnDestroy() override;
@@ -91,7 +91,6 @@ class StoryManager : public engine::Component, public Manager::ManagerBase {
   void PlayMatching(Match match);
   bool OpenScreen(ChapterData& chapter);
 
-  static inline StoryManager* instance_ = nullptr;
   std::vector<std::unique_ptr<ChapterData>> chapters_;
   std::unique_ptr<StoryReader> _storyReader;
   engine::Ref<StoryScreen> _storyScreen;
@@ -109,6 +108,8 @@ class StoryManager : public engine::Component, public Manager::ManagerBase {
   engine::Subscription saveSubscription_;
   engine::Subscription fieldShownSubscription_;
   engine::Subscription stateSubscription_;
+  // Fired only here; others subscribe through the views above.
+  engine::Event<int> chapterTold_;
 };
 
 }  // namespace Tillwright::Story

@@ -1,34 +1,26 @@
 #include "story/story_save_data.h"
 
-#include "core/save_json.h"
+#include "core/save_record.h"
 
 namespace Tillwright::FieldSaveData {
 
 using Save::Json;
-using Save::ReadMember;
 
-void to_json(Json& j, const ChapterSaveData& r) {
-  j = Json::object();
-  j["ChapterID"] = r.ChapterID;
-  j["IsTriggered"] = r.IsTriggered;
-}
+namespace {
+const auto kChapterSaveData = Save::Record<ChapterSaveData>(
+    "ChapterSaveData", Save::Member("ChapterID", &ChapterSaveData::ChapterID),
+    Save::Member("IsTriggered", &ChapterSaveData::IsTriggered));
+const auto kStorySaveData =
+    Save::Record<StorySaveData>("StorySaveData", Save::Member("ChapterSaveDatas", &StorySaveData::ChapterSaveDatas));
+}  // namespace
 
+void to_json(Json& j, const ChapterSaveData& r) { Save::WriteRecord(j, r, kChapterSaveData); }
 void from_json(const Json& j, ChapterSaveData& r) {
-  r = ChapterSaveData{};
   // A chapter entry without its ID means nothing; let the list reader drop it.
   if (!j.is_object() || !j.contains("ChapterID")) throw nlohmann::json::other_error::create(501, "no ChapterID", &j);
-  ReadMember(j, "ChapterSaveData", "ChapterID", r.ChapterID);
-  ReadMember(j, "ChapterSaveData", "IsTriggered", r.IsTriggered);
+  Save::ReadRecord(j, r, kChapterSaveData);
 }
-
-void to_json(Json& j, const StorySaveData& r) {
-  j = Json::object();
-  j["ChapterSaveDatas"] = r.ChapterSaveDatas;
-}
-
-void from_json(const Json& j, StorySaveData& r) {
-  r = StorySaveData{};
-  ReadMember(j, "StorySaveData", "ChapterSaveDatas", r.ChapterSaveDatas);
-}
+void to_json(Json& j, const StorySaveData& r) { Save::WriteRecord(j, r, kStorySaveData); }
+void from_json(const Json& j, StorySaveData& r) { Save::ReadRecord(j, r, kStorySaveData); }
 
 }  // namespace Tillwright::FieldSaveData

@@ -18,6 +18,7 @@
 #include "missions/mission_manager.h"
 #include "presentation/effect_manager.h"
 #include "presentation/sound_manager.h"
+#include "story/story_manager.h"
 #include "ui/canvas_manager.h"
 #include "ui/input_manager.h"
 #include "ui/loading_screen_manager.h"
@@ -63,7 +64,7 @@ using ClaimedAtCreation =
                      PopUpManager, Tillwright::LoadingScreens::LoadingScreenManager,
                      Tillwright::Manager::Canvas::CanvasManager, Field::ObjectFactory, Field::RecipeManager,
                      Tillwright::AdRewards::AdRewardManager, Tillwright::Manager::Games::GameManager,
-                     Tillwright::MissionSystem::MissionManager>;
+                     Tillwright::MissionSystem::MissionManager, Tillwright::Story::StoryManager>;
 TYPED_TEST_SUITE(SingleInstanceRule, ClaimedAtCreation);
 
 TYPED_TEST(SingleInstanceRule, TheFirstStaysAndASecondRemovesItselfWithALogLine) {
