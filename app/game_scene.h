@@ -4,6 +4,7 @@
 #include "ads/ads_scene.h"
 #include "farm/farm_scene.h"
 #include "field/field_scene.h"
+#include "missions/missions_scene.h"
 #include "tutorial/tutorial_scene.h"
 #include "ui/ui_shell.h"
 
@@ -32,9 +33,6 @@ class InputManager;
 }  // namespace Tillwright::Manager
 namespace Tillwright::Core {
 class SoundManager;
-}
-namespace Tillwright::MissionSystem {
-class MissionManager;
 }
 namespace Tillwright::Statistics {
 class StatisticService;
@@ -66,7 +64,7 @@ struct GameScene {
   AdRewards::AdsRefs ads;
   Farm::FarmRefs farm;
   Field::FieldRefs field;
-  MissionSystem::MissionManager* missions = nullptr;
+  MissionSystem::MissionRefs missions;
   Tutorial::TutorialSceneRefs tutorial;
   Story::StorySceneRefs story;
   Statistics::StatisticService* statistics = nullptr;

@@ -9,15 +9,11 @@
 namespace Farm {
 
 void FarmCanvas::Awake() {
-  if (instance_ && instance_ != this) {
-    gameObject()->scene()->Destroy(gameObject());
-    return;
-  }
-  instance_ = this;
+  if (!ClaimInstance()) return;
 }
 
 void FarmCanvas::OnDestroy() {
-  if (instance_ == this) instance_ = nullptr;
+  ReleaseInstance();
 }
 
 void FarmCanvas::CreateFarmBuildingSkinSelectPanel(FarmBuildingController& building) {

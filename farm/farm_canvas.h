@@ -4,14 +4,14 @@
 
 #include "core/game_links.h"
 #include "engine/object.h"
+#include "engine/single_instance.h"
 
 namespace Farm {
 
 class FarmBuildingController;
 
-class FarmCanvas : public engine::Component, public Tillwright::Manager::Games::IWorldCanvas {
+class FarmCanvas : public engine::Component, public Tillwright::Manager::Games::IWorldCanvas, public engine::SingleInstance<FarmCanvas> {
  public:
-  static FarmCanvas* Instance() { return instance_; }
 
   void Init() override { _uiElements.clear(); }
   // Opens the skin popup of the building.
@@ -22,7 +22,6 @@ class FarmCanvas : public engine::Component, public Tillwright::Manager::Games::
   std::string Description() const override { return "FarmCanvas"; }
 
  private:
-  static inline FarmCanvas* instance_ = nullptr;
   std::vector<engine::Ref<engine::Component>> _uiElements;
 };
 

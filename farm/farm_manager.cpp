@@ -50,12 +50,7 @@ bool IsKind(const std::string& address, const char* label) {
 }  // namespace
 
 void FarmManager::Awake() {
-  if (instance_ && instance_ != this) {
-    // A second farm manager leaves the first in charge.
-    gameObject()->scene()->Destroy(gameObject());
-    return;
-  }
-  instance_ = this;
+  if (!ClaimInstance()) return;
   if (auto* cam = FarmCamera.Get()) {
     cam->transform().SetPosition(CameraStartPosition);
     cam->transform().SetEulerAngles(CameraStartAngle);
@@ -67,7 +62,7 @@ void FarmManager::OnDestroy() {
   buildingSubscriptions_.Clear();
   productionSubscriptions_.clear();
   productions_.clear();
-  if (instance_ == this) instance_ = nullptr;
+  ReleaseInstance();
 }
 
 void FarmManager::Init() {

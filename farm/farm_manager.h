@@ -20,6 +20,7 @@
 #include "engine/math.h"
 #include "engine/object.h"
 #include "engine/routine.h"
+#include "engine/single_instance.h"
 #include "farm/farm_save_data.h"
 
 namespace engine {
@@ -44,9 +45,8 @@ inline constexpr const char* kUpgradePointer = "UpgradePointer";
 class FarmManager : public engine::Component,
                     public Tillwright::Manager::ManagerBase,
                     public Tillwright::Manager::Games::IFarmWorld,
-                    public Tillwright::AdRewards::IAdFarmSpeedBooster {
+                    public Tillwright::AdRewards::IAdFarmSpeedBooster, public engine::SingleInstance<FarmManager> {
  public:
-  static FarmManager* Instance() { return instance_; }
 
   // Set in the scene.
   engine::Ref<engine::Camera> FarmCamera;
@@ -117,7 +117,6 @@ class FarmManager : public engine::Component,
   void OnProductCollect(FarmProductionController* p);
   void FinishRestore();
 
-  static inline FarmManager* instance_ = nullptr;
   std::vector<engine::Ref<LitterController>> _litters;
   bool _isLoadingFinished = false;
   std::vector<FarmProductionController*> productions_;
