@@ -118,7 +118,7 @@ void RegisterAdRewardAssets(engine::Assets& assets, const std::string& contentRo
     if (assets.Has(address)) continue;
     const std::string path = file.string();
     assets.Register(
-        address, [path] { return std::static_pointer_cast<void>(ParseAdRewardData(ReadFile(path), path)); },
+        address, [path] { return ParseAdRewardData(ReadFile(path), path); },
         {kLabel});
   }
 }

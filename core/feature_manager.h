@@ -46,7 +46,7 @@ void to_json(nlohmann::ordered_json& j, const FeatureManagerSaveData& r);
 void from_json(const nlohmann::ordered_json& j, FeatureManagerSaveData& r);
 
 // A plain object made and registered by the game manager.
-class FeatureManager : public ManagerBase, public engine::SingleInstance<FeatureManager> {
+class FeatureManager : public ManagerBase, public engine::Object, public engine::SingleInstance<FeatureManager> {
  public:
   static constexpr const char* SaveDataKey = "FeatureManagerSaveData";
 

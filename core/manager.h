@@ -1,8 +1,11 @@
 #pragma once
 // The manager contract and the registry the boot fills.
 #include <cstddef>
+#include <memory>
 #include <typeinfo>
 #include <vector>
+
+#include "engine/object.h"
 
 namespace Tillwright::Manager {
 
@@ -31,50 +34,85 @@ class ManagerBase : public IManager {
 
 }  // namespace Tillwright::Manager
 
-// The registry keeps managers in registration order; duplicates are allowed.
+// The registry keeps managers in registration order; duplicates are allowed. A manager that
+// is a scene object is held by a handle that goes empty when the object goes: it then counts
+// for nothing and is never handed out. Others (the feature manager) live as long as their
+// owner, the game manager, which owns the registry too.
 class ManagerService {
  public:
   // Appends and calls Register() at once.
   void RegisterManager(Tillwright::Manager::IManager* manager) {
-    managers_.push_back(manager);
+    entries_.push_back(Entry::Of(manager));
     manager->Register();
   }
   template <typename T>
   T* GetManager() const {
-    for (auto* m : managers_)
-      if (auto* t = dynamic_cast<T*>(m)) return t;
+    for (const auto& e : entries_)
+      if (auto* t = dynamic_cast<T*>(e.Get())) return t;
     return nullptr;
   }
   float CheckForInitialized() const {
-    if (managers_.empty()) return 0.0f;
-    int n = 0;
-    for (auto* m : managers_) n += m->IsInitialized() ? 1 : 0;
-    return static_cast<float>(n) / static_cast<float>(managers_.size());
+    int n = 0, live = 0;
+    for (const auto& e : entries_)
+      if (auto* m = e.Get()) {
+        ++live;
+        n += m->IsInitialized() ? 1 : 0;
+      }
+    return live == 0 ? 0.0f : static_cast<float>(n) / static_cast<float>(live);
   }
   bool GetAllInitialized() const {
-    size_t n = 0;
-    for (auto* m : managers_) n += m->IsInitialized() ? 1 : 0;
-    return n == managers_.size();
+    for (const auto& e : entries_)
+      if (auto* m = e.Get(); m && !m->IsInitialized()) return false;
+    return true;
   }
   void AllRegistered() {
-    auto snapshot = managers_;
-    for (auto* m : snapshot) m->AllRegistered();
+    auto snapshot = entries_;
+    for (const auto& e : snapshot)
+      if (auto* m = e.Get()) m->AllRegistered();
   }
   // The first entry whose type is exactly T.
   template <typename T>
   void DeregisterManager() {
-    for (auto it = managers_.begin(); it != managers_.end(); ++it)
-      if (typeid(**it) == typeid(T)) {
-        (*it)->Deregister();
-        managers_.erase(it);
+    for (auto it = entries_.begin(); it != entries_.end(); ++it)
+      if (auto* m = it->Get(); m && typeid(*m) == typeid(T)) {
+        m->Deregister();
+        entries_.erase(it);
         return;
       }
   }
   void DeregisterAllManager() {
-    for (auto* m : managers_) m->Deregister();
+    auto snapshot = entries_;
+    for (const auto& e : snapshot)
+      if (auto* m = e.Get()) m->Deregister();
   }
-  const std::vector<Tillwright::Manager::IManager*>& Managers() const { return managers_; }
+  // The live managers in registration order.
+  const std::vector<Tillwright::Manager::IManager*>& Managers() const {
+    live_.clear();
+    for (const auto& e : entries_)
+      if (auto* m = e.Get()) live_.push_back(m);
+    return live_;
+  }
 
  private:
-  std::vector<Tillwright::Manager::IManager*> managers_;
+  struct Entry {
+    Tillwright::Manager::IManager* manager = nullptr;
+    std::weak_ptr<engine::LifeToken> token;
+    bool watched = false;
+    static Entry Of(Tillwright::Manager::IManager* m) {
+      Entry e;
+      e.manager = m;
+      if (auto* object = dynamic_cast<const engine::Object*>(m)) {
+        e.token = object->Token();
+        e.watched = true;
+      }
+      return e;
+    }
+    Tillwright::Manager::IManager* Get() const {
+      if (!watched) return manager;
+      auto t = token.lock();
+      return t && t->alive ? manager : nullptr;
+    }
+  };
+  std::vector<Entry> entries_;
+  mutable std::vector<Tillwright::Manager::IManager*> live_;
 };

@@ -200,7 +200,7 @@ bool Animation::Play(const std::string& name) {
       }
       if (v.empty() || v.size() > 2) return badValues();
       if (v.size() == 2) access.set(v[0]);
-      t = tween::Fade(obj, access.get, access.set, v.back(), clip.duration)
+      t = tween::Fade(*obj, access.get, access.set, v.back(), clip.duration)
               .SetLink(obj)
               .SetLoops(clip.loops, clip.loopType);
       break;

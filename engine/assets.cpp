@@ -1,6 +1,9 @@
 #include "engine/assets.h"
 
+#include <cxxabi.h>
+
 #include <algorithm>
+#include <cstdlib>
 
 #include "engine/event.h"
 #include "engine/log.h"
@@ -27,8 +30,29 @@ std::vector<std::string> Assets::Locations(const std::string& label) const {
   return out;
 }
 
-std::shared_ptr<AsyncState> Assets::Queue(const std::string& address) {
+namespace {
+std::string TypeName(const std::type_info& type) {
+  int status = 0;
+  char* demangled = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+  std::string out = (status == 0 && demangled) ? demangled : type.name();
+  std::free(demangled);
+  return out;
+}
+
+// Hands the asset over when it is of the type asked for.
+void Deliver(const std::string& address, const AssetValue& value, AsyncState& state) {
+  if (state.wanted && *state.wanted != *value.Type()) {
+    state.error = "Asset \"" + address + "\" is a " + TypeName(*value.Type()) + ", not a " + TypeName(*state.wanted);
+    return;
+  }
+  state.result = value.Pointer();
+  state.succeeded = true;
+}
+}  // namespace
+
+std::shared_ptr<AsyncState> Assets::Queue(const std::string& address, const std::type_info* wanted) {
   auto s = std::make_shared<AsyncState>();
+  s->wanted = wanted;
   pending_.push_back({address, s, Time::frameCount});
   return s;
 }
@@ -37,8 +61,7 @@ void Assets::Complete(const std::string& address, AsyncState& state) {
   state.done = true;
   auto cached = cache_.find(address);
   if (cached != cache_.end()) {
-    state.succeeded = true;
-    state.result = cached->second;
+    Deliver(address, cached->second, state);
     return;
   }
   auto it = entries_.find(address);
@@ -53,8 +76,7 @@ void Assets::Complete(const std::string& address, AsyncState& state) {
       return;
     }
     cache_[address] = value;
-    state.result = value;
-    state.succeeded = true;
+    Deliver(address, value, state);
   } catch (const std::exception& e) {
     state.error = e.what();
   } catch (...) {

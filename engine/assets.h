@@ -6,15 +6,35 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 namespace engine {
+
+// A built asset and the type it was built as. A load names the type it wants; another type
+// fails the load (void takes any asset, for tools that only check that it loads).
+class AssetValue {
+ public:
+  AssetValue() = default;
+  template <typename T>
+  AssetValue(std::shared_ptr<T> value) : type_(value ? &typeid(T) : nullptr), value_(std::move(value)) {}
+
+  explicit operator bool() const { return value_ != nullptr; }
+  const std::type_info* Type() const { return type_; }
+  const std::shared_ptr<void>& Pointer() const { return value_; }
+
+ private:
+  const std::type_info* type_ = nullptr;
+  std::shared_ptr<void> value_;
+};
 
 struct AsyncState {
   bool done = false;
   bool succeeded = false;
   std::string error;
   std::shared_ptr<void> result;
+  const std::type_info* wanted = nullptr;  // null: any type
   std::vector<std::function<void()>> onCompleted;
 };
 
@@ -47,13 +67,14 @@ class AsyncOp {
 class Assets {
  public:
   // A loader builds the asset; throwing (or returning null) fails the load with its message.
-  using Loader = std::function<std::shared_ptr<void>()>;
+  // It returns the asset as the type loads will ask for (a shared_ptr of that type).
+  using Loader = std::function<AssetValue()>;
 
   void Register(const std::string& address, Loader loader, std::vector<std::string> labels = {});
   template <typename T>
   void RegisterValue(const std::string& address, std::shared_ptr<T> value,
                      std::vector<std::string> labels = {}) {
-    Register(address, [value] { return std::static_pointer_cast<void>(value); }, std::move(labels));
+    Register(address, [value] { return AssetValue(value); }, std::move(labels));
   }
   bool Has(const std::string& address) const { return entries_.count(address) > 0; }
   // Addresses registered under a label, in registration order.
@@ -61,12 +82,13 @@ class Assets {
 
   template <typename T>
   AsyncOp<T> LoadAsync(const std::string& address) {
-    return AsyncOp<T>(Queue(address));
+    return AsyncOp<T>(Queue(address, WantedType<T>()));
   }
   // Loads at once (tools and tests); null when the address is unknown or the loader fails.
   template <typename T>
   std::shared_ptr<T> LoadNow(const std::string& address, std::string* error = nullptr) {
     auto s = std::make_shared<AsyncState>();
+    s->wanted = WantedType<T>();
     Complete(address, *s);
     if (error) *error = s->error;
     return s->succeeded ? std::static_pointer_cast<T>(s->result) : nullptr;
@@ -77,7 +99,12 @@ class Assets {
   void Unload(const std::string& address) { cache_.erase(address); }
 
  private:
-  std::shared_ptr<AsyncState> Queue(const std::string& address);
+  template <typename T>
+  static const std::type_info* WantedType() {
+    if constexpr (std::is_void_v<T>) return nullptr;
+    else return &typeid(T);
+  }
+  std::shared_ptr<AsyncState> Queue(const std::string& address, const std::type_info* wanted);
   void Complete(const std::string& address, AsyncState& state);
 
   struct Entry {
@@ -86,7 +113,7 @@ class Assets {
     size_t order = 0;
   };
   std::map<std::string, Entry> entries_;
-  std::map<std::string, std::shared_ptr<void>> cache_;
+  std::map<std::string, AssetValue> cache_;
   struct PendingLoad {
     std::string address;
     std::shared_ptr<AsyncState> state;

@@ -1,5 +1,7 @@
 #include "engine/object.h"
 
+#include "engine/error.h"
+
 #include <typeinfo>
 
 #include "engine/event.h"
@@ -73,6 +75,16 @@ void detail::RunCallback(Component& c, const char* what, void (Component::*callb
     ReportHandlerError((std::string(what) + " of " + c.name()).c_str(), nullptr);
   }
 }
+
+namespace detail {
+void ThrowEmptyRef(const std::type_info& type) {
+  int status = 0;
+  char* demangled = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+  std::string name = (status == 0 && demangled) ? demangled : type.name();
+  std::free(demangled);
+  throw Error("Ref<" + name + ">: the object is gone or was never set");
+}
+}  // namespace detail
 
 Component::~Component() {
   for (auto& r : routines_) RoutineScheduler::Stop(r);

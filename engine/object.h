@@ -25,6 +25,11 @@ struct LifeToken {
   bool alive = true;
 };
 
+namespace detail {
+// Dereferencing an emptied Ref: throws engine::Error naming the type.
+[[noreturn]] void ThrowEmptyRef(const std::type_info& type);
+}  // namespace detail
+
 // Base of everything a Ref can point at.
 class Object {
  public:
@@ -67,13 +72,19 @@ class Ref {
     auto t = token_.lock();
     return (t && t->alive) ? ptr_ : nullptr;
   }
-  T* operator->() const { return Get(); }
-  T& operator*() const { return *Get(); }
+  // Reaching through an empty handle is a mistake that must not pass as a null dereference:
+  // it throws (the frame loop logs it and the game goes on). Test with operator bool or Get().
+  T* operator->() const { return Checked(); }
+  T& operator*() const { return *Checked(); }
   explicit operator bool() const { return Get() != nullptr; }
   bool operator==(const Ref& o) const { return Get() == o.Get(); }
   bool operator==(const T* p) const { return Get() == p; }
 
  private:
+  T* Checked() const {
+    if (T* p = Get()) return p;
+    detail::ThrowEmptyRef(typeid(T));
+  }
   T* ptr_ = nullptr;
   std::weak_ptr<LifeToken> token_;
 };

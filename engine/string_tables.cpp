@@ -181,7 +181,7 @@ AsyncOp<StringTable> StringTables::LoadAsync(const std::string& language,
   if (!assets.Has(address)) {
     std::string path = TablePath(language, collection);
     assets.Register(address, [path, collection, language] {
-      return std::static_pointer_cast<void>(ReadTable(path, collection, language));
+      return ReadTable(path, collection, language);
     });
   }
   return assets.LoadAsync<StringTable>(address);

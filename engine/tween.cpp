@@ -724,32 +724,34 @@ Tween Shake(Transform& tr, float duration, Vec3 strength, int vibrato, float ran
   return s.SetLink(tr.gameObject());
 }
 
-Tween To(const void* target, std::function<float()> get, std::function<void(float)> set,
+Tween To(const Object& owner, std::function<float()> get, std::function<void(float)> set,
          float end, float duration) {
-  return MakeValue<float>(target, std::move(get), std::move(set), end, duration);
+  return MakeValue<float>(&owner, std::move(get), std::move(set), end, duration).SetLink(&owner);
 }
-Tween To(const void* target, std::function<Vec2()> get, std::function<void(Vec2)> set,
+Tween To(const Object& owner, std::function<Vec2()> get, std::function<void(Vec2)> set,
          Vec2 end, float duration) {
-  return MakeValue<Vec2>(target, std::move(get), std::move(set), end, duration);
+  return MakeValue<Vec2>(&owner, std::move(get), std::move(set), end, duration).SetLink(&owner);
 }
-Tween To(const void* target, std::function<Vec3()> get, std::function<void(Vec3)> set,
+Tween To(const Object& owner, std::function<Vec3()> get, std::function<void(Vec3)> set,
          Vec3 end, float duration) {
-  return MakeValue<Vec3>(target, std::move(get), std::move(set), end, duration);
+  return MakeValue<Vec3>(&owner, std::move(get), std::move(set), end, duration).SetLink(&owner);
 }
-Tween To(const void* target, std::function<Color()> get, std::function<void(Color)> set,
+Tween To(const Object& owner, std::function<Color()> get, std::function<void(Color)> set,
          Color end, float duration) {
-  return MakeValue<Color>(target, std::move(get), std::move(set), end, duration);
+  return MakeValue<Color>(&owner, std::move(get), std::move(set), end, duration).SetLink(&owner);
 }
 
-Tween Shake(const void* target, std::function<Vec2()> get, std::function<void(Vec2)> set,
+Tween Shake(const Object& owner, std::function<Vec2()> get, std::function<void(Vec2)> set,
             float duration, Vec2 strength, int vibrato, float randomness, bool fadeOut) {
-  return MakeShake<Vec2>(target, std::move(get), std::move(set), duration, strength, vibrato,
-                         randomness, fadeOut);
+  return MakeShake<Vec2>(&owner, std::move(get), std::move(set), duration, strength, vibrato,
+                         randomness, fadeOut)
+      .SetLink(&owner);
 }
-Tween Shake(const void* target, std::function<Vec3()> get, std::function<void(Vec3)> set,
+Tween Shake(const Object& owner, std::function<Vec3()> get, std::function<void(Vec3)> set,
             float duration, Vec3 strength, int vibrato, float randomness, bool fadeOut) {
-  return MakeShake<Vec3>(target, std::move(get), std::move(set), duration, strength, vibrato,
-                         randomness, fadeOut);
+  return MakeShake<Vec3>(&owner, std::move(get), std::move(set), duration, strength, vibrato,
+                         randomness, fadeOut)
+      .SetLink(&owner);
 }
 
 }  // namespace engine::tween

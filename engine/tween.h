@@ -219,27 +219,29 @@ Tween Shake(Transform& tr, float duration, Vec3 strength, int vibrato = 10,
             float randomness = 90, bool fadeOut = true);
 
 // Any value with a getter and a setter (anchored positions, alphas, colours, camera sizes).
-Tween To(const void* target, std::function<float()> get, std::function<void(float)> set,
+// The owner is part of the call: it is the tween's target (for Kill) and the object it watches,
+// so a tween never outlives what its getter and setter reach.
+Tween To(const Object& owner, std::function<float()> get, std::function<void(float)> set,
          float end, float duration);
-Tween To(const void* target, std::function<Vec2()> get, std::function<void(Vec2)> set,
+Tween To(const Object& owner, std::function<Vec2()> get, std::function<void(Vec2)> set,
          Vec2 end, float duration);
-Tween To(const void* target, std::function<Vec3()> get, std::function<void(Vec3)> set,
+Tween To(const Object& owner, std::function<Vec3()> get, std::function<void(Vec3)> set,
          Vec3 end, float duration);
-Tween To(const void* target, std::function<Color()> get, std::function<void(Color)> set,
+Tween To(const Object& owner, std::function<Color()> get, std::function<void(Color)> set,
          Color end, float duration);
 // Readable names for the common cases.
-inline Tween Fade(const void* target, std::function<float()> getAlpha,
+inline Tween Fade(const Object& owner, std::function<float()> getAlpha,
                   std::function<void(float)> setAlpha, float endAlpha, float duration) {
-  return To(target, std::move(getAlpha), std::move(setAlpha), endAlpha, duration);
+  return To(owner, std::move(getAlpha), std::move(setAlpha), endAlpha, duration);
 }
-inline Tween MoveAnchored(const void* target, std::function<Vec2()> get,
+inline Tween MoveAnchored(const Object& owner, std::function<Vec2()> get,
                           std::function<void(Vec2)> set, Vec2 end, float duration) {
-  return To(target, std::move(get), std::move(set), end, duration);
+  return To(owner, std::move(get), std::move(set), end, duration);
 }
-Tween Shake(const void* target, std::function<Vec2()> get, std::function<void(Vec2)> set,
+Tween Shake(const Object& owner, std::function<Vec2()> get, std::function<void(Vec2)> set,
             float duration, Vec2 strength, int vibrato = 10, float randomness = 90,
             bool fadeOut = true);
-Tween Shake(const void* target, std::function<Vec3()> get, std::function<void(Vec3)> set,
+Tween Shake(const Object& owner, std::function<Vec3()> get, std::function<void(Vec3)> set,
             float duration, Vec3 strength, int vibrato = 10, float randomness = 90,
             bool fadeOut = true);
 

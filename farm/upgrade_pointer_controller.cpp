@@ -117,10 +117,10 @@ void FarmButtonNotificationIcon::Update(float dt) {
   auto set = [r](float y) {
     if (r) r->SetAnchoredPosition({r->anchoredPosition().x, y});
   };
-  engine::tween::To(rect, get, set, 50.0f, 0.5f)
+  engine::tween::To(*rect, get, set, 50.0f, 0.5f)
       .SetEase(engine::Ease::OutBounce)
       .SetLink(folder)
-      .OnComplete([rect, get, set, folder] { engine::tween::To(rect, get, set, 0.0f, 1.0f).SetLink(folder); });
+      .OnComplete([rect, get, set, folder] { engine::tween::To(*rect, get, set, 0.0f, 1.0f).SetLink(folder); });
 }
 
 void FarmButtonNotificationIcon::OnDestroy() { subscriptions_.Clear(); }

@@ -123,14 +123,15 @@ std::string ReadFile(const std::string& path) {
   return s.str();
 }
 
-std::shared_ptr<void> Build(const Json& j, const std::string& address, const std::string& source,
+engine::AssetValue Build(const Json& j, const std::string& address, const std::string& source,
                             engine::Assets& assets, const std::string& contentRoot) {
   Reader r{j, source, assets};
   if (!j.is_object()) throw engine::Error(source + ": an object expected");
   std::string type;
   r.Text("Type", type);
 
-  auto asObject = [](std::shared_ptr<FieldObjectData> d) { return std::static_pointer_cast<void>(d); };
+  // Object kinds are loaded as FieldObjectData and told apart by their kind.
+  auto asObject = [](std::shared_ptr<FieldObjectData> d) { return engine::AssetValue(std::move(d)); };
 
   if (type == "WorkerData") {
     auto d = std::make_shared<WorkerData>();
@@ -264,7 +265,7 @@ std::shared_ptr<void> Build(const Json& j, const std::string& address, const std
   throw engine::Error(source + ": Type: '" + type + "' is not a kind of field description");
 }
 
-std::shared_ptr<void> BuildGuarded(const std::string& text, const std::string& address,
+engine::AssetValue BuildGuarded(const std::string& text, const std::string& address,
                                    const std::string& source, engine::Assets& assets,
                                    const std::string& contentRoot) {
   Json j;

@@ -43,7 +43,7 @@ void ResourceCollectComponent::Init(Vec2 startLocation, engine::RectTransform* t
   auto& random = engine::Runtime::Current().GetRandom();
   Vec2 offset{static_cast<float>(random.Range(-100, 100)), static_cast<float>(random.Range(-100, 100))};
   float duration = random.Range(0.7f, 0.9f);
-  engine::tween::MoveAnchored(rect, [rect] { return rect->anchoredPosition(); },
+  engine::tween::MoveAnchored(*rect, [rect] { return rect->anchoredPosition(); },
                               [rect](Vec2 v) { rect->SetAnchoredPosition(v); }, startLocation + offset, duration)
       .SetEase(engine::Ease::InOutCirc)
       .SetLink(gameObject())
@@ -64,7 +64,7 @@ void ResourceCollectComponent::FlyToBank() {
   Vec2 end{pivot.x - size.x * 0.5f, size.y * 0.5f - pivot.y};
   auto& random = engine::Runtime::Current().GetRandom();
   engine::tween::Scale(transform(), 0.9f, 0.5f);
-  engine::tween::MoveAnchored(rect, [rect] { return rect->anchoredPosition(); },
+  engine::tween::MoveAnchored(*rect, [rect] { return rect->anchoredPosition(); },
                               [rect](Vec2 v) { rect->SetAnchoredPosition(v); }, end, random.Range(0.7f, 0.9f))
       .SetEase(engine::Ease::InOutQuart)
       .SetLink(gameObject())

@@ -31,7 +31,7 @@ void SetScale(engine::RectTransform* rect, float s) {
 // Alpha of a graphic's colour, for fades.
 void FadeGraphic(engine::Graphic* g, float to, float duration, const engine::Object* link) {
   if (!g) return;
-  auto tw = engine::tween::Fade(g, [g] { return g->color.a; }, [g](float a) { g->color.a = a; }, to, duration);
+  auto tw = engine::tween::Fade(*g, [g] { return g->color.a; }, [g](float a) { g->color.a = a; }, to, duration);
   if (link) tw.SetLink(link);
 }
 
@@ -84,7 +84,7 @@ void BaseMessageBox::MoveUp(float distance) {
   engine::Vec2 to = rect->anchoredPosition() + engine::Vec2{0, distance};
   float duration = MoveDuration();
   engine::tween::MoveAnchored(
-      rect, [rect] { return rect->anchoredPosition(); }, [rect](engine::Vec2 v) { rect->SetAnchoredPosition(v); }, to,
+      *rect, [rect] { return rect->anchoredPosition(); }, [rect](engine::Vec2 v) { rect->SetAnchoredPosition(v); }, to,
       duration)
       .SetEase(engine::Ease::OutCubic)
       .SetLink(gameObject())
@@ -100,7 +100,7 @@ void BaseMessageBox::MoveUp(float distance) {
 void BaseMessageBox::FadeAway(float duration) {
   auto* group = GetComponent<engine::CanvasGroup>();
   if (!group) group = gameObject()->AddComponent<engine::CanvasGroup>();
-  engine::tween::Fade(group, [group] { return group->alpha; }, [group](float a) { group->alpha = a; }, 0, duration)
+  engine::tween::Fade(*group, [group] { return group->alpha; }, [group](float a) { group->alpha = a; }, 0, duration)
       .SetLink(gameObject());
 }
 
@@ -307,7 +307,7 @@ engine::Routine StoryScreen::RemoveCoroutine() {
     self->scene()->Destroy(self);
     co_return;
   }
-  engine::tween::Fade(bg, [bg] { return bg->color.a; }, [bg](float a) { bg->color.a = a; }, 0, 0.5f)
+  engine::tween::Fade(*bg, [bg] { return bg->color.a; }, [bg](float a) { bg->color.a = a; }, 0, 0.5f)
       .SetLink(self)
       .OnComplete([self] { self->scene()->Destroy(self); });
 }

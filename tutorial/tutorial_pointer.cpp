@@ -57,7 +57,7 @@ void TutorialPointer::SetArrowShown(bool shown) {
 void TutorialPointer::Bounce() {
   auto* rect = engine::RectTransform::Ensure(*gameObject());
   Vec2 from = rect->anchoredPosition();
-  tween::To(&transform(), [rect] { return rect->anchoredPosition(); },
+  tween::To(*gameObject(), [rect] { return rect->anchoredPosition(); },
             [rect](Vec2 v) { rect->SetAnchoredPosition(v); }, from - Vec2{0, kBounceDistance}, kBounceDuration)
       .SetLoops(-1, tween::LoopType::Yoyo)
       .SetLink(gameObject());
@@ -83,7 +83,7 @@ void TutorialPointer::UpdatePositions(engine::Camera* camera, Vec2 canvasSize) {
       rect->SetAnchoredPosition(viewPortPositions_.front());
       auto seq = tween::NewSequence();
       for (size_t i = 1; i < viewPortPositions_.size(); ++i)
-        seq.Append(tween::To(&transform(), [rect] { return rect->anchoredPosition(); },
+        seq.Append(tween::To(*gameObject(), [rect] { return rect->anchoredPosition(); },
                              [rect](Vec2 v) { rect->SetAnchoredPosition(v); }, viewPortPositions_[i], stepSeconds));
       seq.SetTarget(&transform()).SetLink(gameObject()).SetLoops(-1, tween::LoopType::Restart);
       return;

@@ -10,7 +10,7 @@ namespace Tillwright::LoadingScreens {
 namespace {
 void MoveAnchored(engine::RectTransform* rect, engine::Vec2 end) {
   engine::tween::MoveAnchored(
-      rect, [rect] { return rect->anchoredPosition(); }, [rect](engine::Vec2 v) { rect->SetAnchoredPosition(v); },
+      *rect, [rect] { return rect->anchoredPosition(); }, [rect](engine::Vec2 v) { rect->SetAnchoredPosition(v); },
       end, 1)
       .SetLink(rect->gameObject());
 }

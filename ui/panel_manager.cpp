@@ -14,10 +14,8 @@
 namespace Tillwright::Manager::Panel {
 
 namespace {
-void Erase(std::vector<IPanel*>& list, IPanel* panel) { std::erase(list, panel); }
-bool Contains(const std::vector<IPanel*>& list, IPanel* panel) {
-  return std::find(list.begin(), list.end(), panel) != list.end();
-}
+void Erase(PanelList& list, IPanel* panel) { list.Erase(panel); }
+bool Contains(const PanelList& list, IPanel* panel) { return list.Contains(panel); }
 }  // namespace
 
 PanelManager::~PanelManager() {
@@ -97,7 +95,7 @@ IPanel* PanelManager::CreatePanelOfAnyType(const std::string& prefabName,
   if (panelData && panelData->HideOtherPanels && !hidingPanel) {
     hidingPanel = panel;
     // The hiding panel itself is still unplaced and shows with its first position update.
-    for (IPanel* p : std::vector<IPanel*>(_activePanels))
+    for (IPanel* p : std::vector<IPanel*>(_activePanels.Live()))
       if (p != panel) p->Hide();
   }
   if (hidingPanel && hidingPanel != panel) panel->Hide();
@@ -152,7 +150,7 @@ void PanelManager::LateUpdate(float dt) {
   engine::Camera* field = _fieldCamera.Get();
   engine::Camera* farm = _farmCamera.Get();
   // A panel may remove itself while we walk: work on a snapshot and skip the departed.
-  snapshot_.assign(_panels.begin(), _panels.end());
+  snapshot_ = _panels.Live();
   for (IPanel* panel : snapshot_) {
     if (!IsListed(panel)) continue;
     const auto& data = panel->PanelData();
@@ -171,7 +169,7 @@ bool PanelManager::IsListed(IPanel* panel) const {
 }
 
 void PanelManager::ShowActivePanels() {
-  for (IPanel* p : std::vector<IPanel*>(_activePanels))
+  for (IPanel* p : std::vector<IPanel*>(_activePanels.Live()))
     if (IsListed(p)) p->Show();
 }
 
@@ -205,7 +203,7 @@ void PanelManager::OnPanelDestroyed(IPanel* panel) {
 
 std::vector<std::string> PanelManager::PanelAddresses() const {
   std::vector<std::string> out;
-  for (IPanel* p : _panels)
+  for (IPanel* p : _panels.Live())
     if (auto it = entries_.find(p); it != entries_.end()) out.push_back(it->second.address);
   return out;
 }

@@ -34,6 +34,32 @@ class LayerData : public engine::Component {
   engine::Ref<engine::RectTransform> FarmParent;
 };
 
+// Panels held by handles that go empty when their panel goes, so a panel removed without a
+// word is never reached again. Live() lists the panels still there, in order.
+class PanelList {
+ public:
+  void push_back(IPanel* panel) { refs_.emplace_back(panel); }
+  void clear() { refs_.clear(); }
+  void Erase(IPanel* panel) {
+    std::erase_if(refs_, [panel](const engine::Ref<IPanel>& r) { return !r || r.Get() == panel; });
+  }
+  bool Contains(IPanel* panel) const {
+    for (const auto& r : refs_)
+      if (r.Get() == panel && panel) return true;
+    return false;
+  }
+  const std::vector<IPanel*>& Live() const {
+    live_.clear();
+    for (const auto& r : refs_)
+      if (IPanel* p = r.Get()) live_.push_back(p);
+    return live_;
+  }
+
+ private:
+  std::vector<engine::Ref<IPanel>> refs_;
+  mutable std::vector<IPanel*> live_;
+};
+
 class PanelManager : public engine::Component, public ManagerBase, public engine::SingleInstance<PanelManager> {
  public:
     ~PanelManager() override;
@@ -65,10 +91,10 @@ class PanelManager : public engine::Component, public ManagerBase, public engine
   void OnDestroy() override;
 
   // What the game and its tools may look at.
-  const std::vector<IPanel*>& Panels() const { return _panels; }
-  const std::vector<IPanel*>& ActivePanels() const { return _activePanels; }
-  const std::vector<IPanel*>& InactivePanels() const { return _inactivePanels; }
-  IPanel* HidingPanel() const { return hidingPanel; }
+  const std::vector<IPanel*>& Panels() const { return _panels.Live(); }
+  const std::vector<IPanel*>& ActivePanels() const { return _activePanels.Live(); }
+  const std::vector<IPanel*>& InactivePanels() const { return _inactivePanels.Live(); }
+  IPanel* HidingPanel() const { return hidingPanel.Get(); }
   bool IsPreloaded(const std::string& address) const { return _preloadedPrefabs.count(address) > 0; }
   // Template address of every live panel, in creation order.
   std::vector<std::string> PanelAddresses() const;
@@ -93,13 +119,13 @@ class PanelManager : public engine::Component, public ManagerBase, public engine
   };
 
   std::map<std::string, std::shared_ptr<UI::UiTemplate>> _preloadedPrefabs;
-  std::vector<IPanel*> _panels;
-  std::vector<IPanel*> _activePanels;
-  std::vector<IPanel*> _inactivePanels;
+  PanelList _panels;
+  PanelList _activePanels;
+  PanelList _inactivePanels;
   std::unordered_map<IPanel*, Entry> entries_;
   std::vector<IPanel*> snapshot_;  // LateUpdate's copy, kept to spare an allocation a frame
   std::map<int, engine::Ref<LayerData>> _layer;
-  IPanel* hidingPanel = nullptr;
+  engine::Ref<IPanel> hidingPanel;
   GameState _gameState = GameState::Field;
   engine::Subscription gameStateSubscription_;
 };

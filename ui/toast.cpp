@@ -79,7 +79,7 @@ void Shake(engine::GameObject* target) {
   if (auto* rect = target->GetComponent<engine::RectTransform>()) {
     engine::tween::Kill(rect, true);
     engine::tween::Shake(
-        rect, [rect] { return rect->anchoredPosition(); }, [rect](engine::Vec2 v) { rect->SetAnchoredPosition(v); },
+        *rect, [rect] { return rect->anchoredPosition(); }, [rect](engine::Vec2 v) { rect->SetAnchoredPosition(v); },
         kSeconds, {18, 0}, 18, 0);
     return;
   }

@@ -38,11 +38,11 @@ engine::Routine UIFogAnimation::Puff() {
   img->SetEnabled(true);
   auto getAlpha = [img] { return img->color.a; };
   auto setAlpha = [img](float a) { img->color.a = a; };
-  engine::tween::Fade(img, getAlpha, setAlpha, 1, 0.5f).SetLink(gameObject());
+  engine::tween::Fade(*img, getAlpha, setAlpha, 1, 0.5f).SetLink(gameObject());
   float size = Rng().Range(0.8f, 1.4f);
   engine::GameObject* self = gameObject();
   engine::tween::Scale(transform(), size, 1).SetLink(self).OnComplete([img, self, getAlpha, setAlpha] {
-    engine::tween::Fade(img, getAlpha, setAlpha, 0, 0.5f).SetLink(self).OnComplete([self] {
+    engine::tween::Fade(*img, getAlpha, setAlpha, 0, 0.5f).SetLink(self).OnComplete([self] {
       self->scene()->Destroy(self);
     });
   });

@@ -13,7 +13,7 @@ void RegisterUiTemplate(engine::Scene& scene, engine::Assets& assets, const std:
   engine::Scene* s = &scene;
   assets.Register(
       address,
-      [s, address]() -> std::shared_ptr<void> {
+      [s, address]() -> std::shared_ptr<UiTemplate> {
         if (!s->HasTemplate(address)) throw engine::Error("No UI template under " + address);
         return std::make_shared<UiTemplate>(UiTemplate{address});
       },

@@ -170,5 +170,34 @@ TEST_F(AssetsTest, AThrowingCompletionCallbackIsLoggedAndTheOthersRun) {
   EXPECT_NE(capture.errors[0].find("callback broke"), std::string::npos);
 }
 
+// One address, asked for as another type: the load fails, naming the address and both types,
+// whether the asset is built by this load or already in memory.
+struct Tint {
+  std::vector<double> rgba;
+};
+
+TEST_F(AssetsTest, AnAssetAskedForAsAnotherTypeFailsItsLoad) {
+  for (bool cachedFirst : {false, true}) {
+    SCOPED_TRACE(cachedFirst ? "cached" : "fresh");
+    assets.Unload("Skins/Red");
+    if (cachedFirst) ASSERT_NE(assets.LoadNow<Skin>("Skins/Red"), nullptr);
+    capture.errors.clear();
+    auto op = assets.LoadAsync<Tint>("Skins/Red");
+    Frame();
+    ASSERT_TRUE(op.IsDone());
+    EXPECT_FALSE(op.Succeeded());
+    EXPECT_EQ(op.Result(), nullptr);
+    for (const char* part : {"Skins/Red", "Skin", "Tint"})
+      EXPECT_NE(op.Error().find(part), std::string::npos) << op.Error();
+    EXPECT_EQ(capture.errors.size(), 1u);
+
+    std::string error;
+    EXPECT_EQ(assets.LoadNow<Tint>("Skins/Red", &error), nullptr);
+    EXPECT_NE(error.find("Tint"), std::string::npos) << error;
+    EXPECT_NE(assets.LoadNow<void>("Skins/Red"), nullptr) << "void takes any type";
+    EXPECT_NE(assets.LoadNow<Skin>("Skins/Red"), nullptr) << "the asset itself is unharmed";
+  }
+}
+
 }  // namespace
 }  // namespace engine

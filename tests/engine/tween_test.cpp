@@ -334,13 +334,13 @@ TEST_F(TweenTest, GenericValuesAndUnscaledTime) {
   float alpha = 1;
   Vec2 anchored{0, 0};
   Color color = Color::White();
-  tween::Fade(&alpha, [&] { return alpha; }, [&](float a) { alpha = a; }, 0, 1)
+  tween::Fade(*Make("Alpha"), [&] { return alpha; }, [&](float a) { alpha = a; }, 0, 1)
       .SetEase(Ease::Linear);
-  tween::MoveAnchored(&anchored, [&] { return anchored; }, [&](Vec2 v) { anchored = v; },
+  tween::MoveAnchored(*Make("Anchored"), [&] { return anchored; }, [&](Vec2 v) { anchored = v; },
                       Vec2{0, -100}, 1)
       .SetEase(Ease::Linear)
       .SetUnscaledTime();
-  tween::To(&color, [&] { return color; }, [&](Color c) { color = c; }, Color::Clear(), 1)
+  tween::To(*Make("Color"), [&] { return color; }, [&](Color c) { color = c; }, Color::Clear(), 1)
       .SetEase(Ease::Linear);
   Time::timeScale = 0.5f;
   Tick(0.5f);
@@ -374,7 +374,7 @@ TEST(TweenRuntime, EachRuntimeStartsWithNoTweens) {
   float v = 0;
   {
     Runtime first({nullptr, ::testing::TempDir() + "/tween-a", 1});
-    tween::To(&v, [&] { return v; }, [&](float x) { v = x; }, 1.0f, 10);
+    tween::To(*first.GetScene().CreateObject("V"), [&] { return v; }, [&](float x) { v = x; }, 1.0f, 10);
     first.Tick(0.1f);
     EXPECT_EQ(tween::ActiveCount(), 1u);
   }

@@ -238,5 +238,22 @@ TEST_F(PanelManagerTest, PanelWhoseTargetIsGoneRemovesItself) {
   EXPECT_FALSE(panelObject) << "the panel's object is destroyed";
 }
 
+// A panel whose object goes without the panel saying so (a whole layer or world removed at
+// once) leaves no dangling entry in any list, and the next frames never reach it.
+TEST_F(PanelManagerTest, APanelThatGoesWithoutAWordLeavesTheListsEmpty) {
+  Boot();
+  TestPanel* hiding = Create(Data(PanelType::Field, Target({0, 0, 0}), true));
+  Tick();
+  ASSERT_EQ(manager->HidingPanel(), hiding);
+  hiding->OnPanelDestroy().Clear();  // it will not announce its end
+  scene.Destroy(hiding->gameObject());
+  Tick();
+  Tick();
+  EXPECT_TRUE(manager->Panels().empty());
+  EXPECT_TRUE(manager->ActivePanels().empty());
+  EXPECT_TRUE(manager->InactivePanels().empty());
+  EXPECT_EQ(manager->HidingPanel(), nullptr);
+}
+
 }  // namespace
 }  // namespace Tillwright::Manager::Panel
