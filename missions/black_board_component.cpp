@@ -65,7 +65,12 @@ BlackBoardComponent* BuildBlackBoard(engine::Scene& scene, engine::GameObject* p
 
   auto* clip = folder->AddComponent<engine::Animation>();
   clip->playAutomatically = false;
-  clip->AddClip({"Click", engine::ClipKind::PunchScale, 0.25f, {0.12f}});
+  engine::AnimationClip click;
+  click.name = "Click";
+  click.kind = engine::ClipKind::PunchScale;
+  click.duration = 0.25f;
+  click.values = {0.12f};
+  clip->AddClip(click);
 
   auto* board = go->AddComponent<BlackBoardComponent>();
   board->Pointer = pointer;

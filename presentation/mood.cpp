@@ -7,7 +7,6 @@
 #include "engine/scene.h"
 #include "engine/time.h"
 #include "engine/tween.h"
-#include "ui/input_manager.h"
 
 namespace Mood {
 
@@ -78,9 +77,8 @@ void FallingLeaveController::Start() {
 }
 
 void GrassTowardsCamera::Start() {
+  // Given at set-up; else the scene's farm camera (found by its tag, as the input manager does).
   engine::Camera* cam = farmCamera.Get();
-  if (!cam)
-    if (auto* input = Tillwright::Manager::InputManager::Instance()) cam = input->farmCamera.Get();
   if (!cam)
     if (engine::GameObject* tagged = gameObject()->scene()->FindWithTag("FarmCamera"))
       cam = tagged->GetComponent<engine::Camera>();

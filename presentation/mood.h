@@ -88,7 +88,7 @@ class FallingLeaveController : public engine::Component {
 // Turns its object once to the farm camera's rotation.
 class GrassTowardsCamera : public engine::Component {
  public:
-  engine::Ref<engine::Camera> farmCamera;  // empty: the input manager's farm camera
+  engine::Ref<engine::Camera> farmCamera;  // empty: the camera tagged "FarmCamera"
 
   void Start() override;
   std::string Description() const override { return "GrassTowardsCamera"; }

@@ -139,7 +139,9 @@ TEST_F(AdMediationServiceTest, TheTenthWatchedVideoIsAnAnalyticsEvent) {
     ASSERT_TRUE(service->CheckRewardedAdReady(""));
     service->ShowRewardedAd("SpawnBox", nullptr);
     service->CollectReward();
-    if (i == 9) EXPECT_TRUE(AnalyticsEvents().empty()) << "nothing before the tenth";
+    if (i == 9) {
+      EXPECT_TRUE(AnalyticsEvents().empty()) << "nothing before the tenth";
+    }
     Tick();
   }
   EXPECT_EQ(stats->GetOrZero(StatisticName::WatchedAds), 11);

@@ -47,7 +47,9 @@ TEST(LookLibrary, ShippedLooksLoadCleanAndCoverTheWorld) {
   auto icons = nlohmann::json::parse(in)["icons"];
   for (auto& name : lib.LookNames())
     for (auto& p : lib.Find(name)->parts)
-      if (!p.sprite.empty()) EXPECT_TRUE(icons.contains(p.sprite)) << name << ": " << p.sprite;
+      if (!p.sprite.empty()) {
+        EXPECT_TRUE(icons.contains(p.sprite)) << name << ": " << p.sprite;
+      }
 }
 
 TEST(LookLibrary, ReadsPartsColoursAndDerivedLooks) {

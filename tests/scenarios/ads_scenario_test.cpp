@@ -257,7 +257,9 @@ TEST_F(AdsScenario, TheTenthWatchedVideoWritesItsAnalyticsEvent) {
     Ok("frames 2");
     if (Ok("ads state")["ads"]["rewardPending"].get<bool>()) Ok("ads collect");
     ASSERT_EQ(Watched(), i);
-    if (i == 9) EXPECT_EQ(events(), 0u) << "not before the tenth";
+    if (i == 9) {
+      EXPECT_EQ(events(), 0u) << "not before the tenth";
+    }
   }
   Ok("seconds 1");
   EXPECT_EQ(events(), 1u);

@@ -1,0 +1,3 @@
+#pragma once
+// Below it: fine.
+#include "core/bad.h"
