@@ -180,7 +180,9 @@ TEST_F(AssetsTest, AnAssetAskedForAsAnotherTypeFailsItsLoad) {
   for (bool cachedFirst : {false, true}) {
     SCOPED_TRACE(cachedFirst ? "cached" : "fresh");
     assets.Unload("Skins/Red");
-    if (cachedFirst) ASSERT_NE(assets.LoadNow<Skin>("Skins/Red"), nullptr);
+    if (cachedFirst) {
+      ASSERT_NE(assets.LoadNow<Skin>("Skins/Red"), nullptr);
+    }
     capture.errors.clear();
     auto op = assets.LoadAsync<Tint>("Skins/Red");
     Frame();
