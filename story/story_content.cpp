@@ -116,7 +116,7 @@ StoryContent LoadStoryContent(const std::string& contentRoot) {
 }
 
 void RegisterStoryAssets(engine::Assets& assets, const std::string& contentRoot, const std::string& language) {
-  assets.Register(StoryManager::TriggerListAddress, [path = contentRoot + "/" + kTriggerListFile]() -> std::shared_ptr<void> {
+  assets.Register(StoryManager::TriggerListAddress, [path = contentRoot + "/" + kTriggerListFile]() -> std::shared_ptr<ChapterTextAsset> {
     auto text = ReadFile(path);
     if (!text) throw std::runtime_error(path + ": cannot be read");
     return std::make_shared<ChapterTextAsset>(ChapterTextAsset{kTriggerListFile, *text, {}});
@@ -135,7 +135,7 @@ void RegisterStoryAssets(engine::Assets& assets, const std::string& contentRoot,
       if (entry.path().extension() == ".csv") names.insert(entry.path().stem().string());
   }
   for (const std::string& name : names) {
-    assets.Register(kScriptAddressPrefix + name, [contentRoot, languages, name]() -> std::shared_ptr<void> {
+    assets.Register(kScriptAddressPrefix + name, [contentRoot, languages, name]() -> std::shared_ptr<ChapterTextAsset> {
       auto asset = std::make_shared<ChapterTextAsset>();
       for (const std::string& lang : languages) {
         std::string relative = ScriptFile(lang, name);
