@@ -60,7 +60,7 @@ void TutorialPointer::Bounce() {
   tween::To(*gameObject(), [rect] { return rect->anchoredPosition(); },
             [rect](Vec2 v) { rect->SetAnchoredPosition(v); }, from - Vec2{0, kBounceDistance}, kBounceDuration)
       .SetLoops(-1, tween::LoopType::Yoyo)
-      .SetLink(gameObject());
+      .SetTarget(&transform());
 }
 
 void TutorialPointer::UpdatePositions(engine::Camera* camera, Vec2 canvasSize) {
