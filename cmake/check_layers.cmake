@@ -20,17 +20,6 @@ set(LAYERS engine core presentation analytics ui field ads tutorial farm mission
 # Includes that break the rule today and are being moved; none may be added.
 set(KNOWN_EXCEPTIONS
   core/csv_reader.cpp:field/field_data.h
-  core/login_bonus_manager.cpp:analytics/statistic_service.h
-  core/login_bonus_manager.cpp:field/addon_controller.h
-  core/login_bonus_manager.cpp:field/field_manager.h
-  core/login_bonus_manager.cpp:field/level_controller.h
-  core/login_bonus_manager.cpp:field/resource_collect_spawner.h
-  core/login_bonus_manager.cpp:presentation/localization_manager.h
-  core/login_bonus_manager.cpp:presentation/sound_manager.h
-  core/login_bonus_manager.cpp:ui/popup_manager.h
-  core/login_bonus_manager.cpp:ui/ui_builders.h
-  core/login_bonus_manager.cpp:ui/ui_template.h
-  core/login_bonus_manager.h:ui/base_popup.h
   ui/field_goal_panel.cpp:field/field_data.h
 )
 

@@ -1,7 +1,6 @@
 #include "field/field_scene.h"
 
 #include "core/game_manager.h"
-#include "core/login_bonus_manager.h"
 #include "engine/camera.h"
 #include "engine/runtime.h"
 #include "engine/scene.h"
@@ -11,6 +10,7 @@
 #include "field/field_data_assets.h"
 #include "field/field_manager.h"
 #include "field/level_finished_popup.h"
+#include "field/login_bonus_manager.h"
 #include "field/object_factory.h"
 #include "field/recipe_manager.h"
 #include "field/resource_collect_spawner.h"

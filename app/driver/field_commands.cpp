@@ -7,7 +7,6 @@
 
 #include "core/bank_manager.h"
 #include "core/enum_names.h"
-#include "core/login_bonus_manager.h"
 #include "engine/camera.h"
 #include "engine/pointer.h"
 #include "engine/runtime.h"
@@ -21,6 +20,7 @@
 #include "field/field_manager.h"
 #include "field/grid_controller.h"
 #include "field/level_controller.h"
+#include "field/login_bonus_manager.h"
 #include "field/recipe_manager.h"
 #include "field/resource_controller.h"
 #include "field/worker_controller.h"

@@ -1,4 +1,4 @@
-#include "core/login_bonus_manager.h"
+#include "field/login_bonus_manager.h"
 
 #include <algorithm>
 #include <stdexcept>

@@ -1,5 +1,5 @@
 // The login bonus: tiers of the offline cap, when the popup comes, what it offers and says.
-#include "core/login_bonus_manager.h"
+#include "field/login_bonus_manager.h"
 
 #include <gtest/gtest.h>
 
