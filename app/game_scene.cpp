@@ -15,7 +15,9 @@
 #include "core/time_manager.h"
 #include "engine/scene.h"
 #include "engine/string_tables.h"
+#include "farm/farm_keyboard_cursor.h"
 #include "farm/farm_scene.h"
+#include "field/field_keyboard_cursor.h"
 #include "field/login_bonus_manager.h"
 #include "missions/missions_scene.h"
 #include "story/story_scene.h"
@@ -24,6 +26,7 @@
 #include "presentation/sound_manager.h"
 #include "presentation/sprite_manager.h"
 #include "ui/input_scene.h"
+#include "ui/keyboard_navigator.h"
 
 namespace Tillwright::App {
 
@@ -92,6 +95,10 @@ GameScene BuildGameScene(engine::Scene& scene, const GameOptions& options) {
   Tutorial::AddTutorialManager(scene, root, Tutorial::LoadTutorialContentLogged(), g.tutorial);
   g.tutorial.canvas = Tutorial::BuildTutorialCanvas(scene);
   g.story = Story::BuildStory(scene, root);
+  // Keyboard play: the navigator and the cursors of the two worlds.
+  UI::BuildKeyboardNavigator(scene);
+  Field::AddFieldKeyboardCursor(scene, g.field.fieldCamera);
+  Farm::AddFarmKeyboardCursor(scene, g.farm.farmCamera, g.farm.farmRoot);
   // ---- the services the boot registers directly, in this order --------------------------------
   engine::GameObject* services = scene.CreateObject("Analytics");
   g.statistics = services->AddComponent<Statistics::StatisticService>();

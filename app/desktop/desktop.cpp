@@ -22,6 +22,7 @@
 #include "app/driver/screenshot_hook.h"
 #include "engine/camera.h"
 #include "engine/clock.h"
+#include "engine/keyboard.h"
 #include "engine/log.h"
 #include "engine/pointer.h"
 #include "engine/runtime.h"
@@ -191,6 +192,22 @@ bool IsEmulatedGpu(SDL_Renderer* renderer) {
   for (const char* soft : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast", "SwiftShader"})
     if (s.find(soft) != std::string::npos) return true;
   return false;
+}
+
+// The keys of keyboard play; others do nothing.
+const char* KeyName(const SDL_KeyboardEvent& k) {
+  switch (k.keysym.sym) {
+    case SDLK_UP: return "up";
+    case SDLK_DOWN: return "down";
+    case SDLK_LEFT: return "left";
+    case SDLK_RIGHT: return "right";
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return "enter";
+    case SDLK_SPACE: return k.repeat ? nullptr : "space";  // held down, it would pick up and drop
+    case SDLK_TAB: return (k.keysym.mod & KMOD_SHIFT) ? "shift-tab" : "tab";
+    case SDLK_ESCAPE: return "escape";
+    default: return nullptr;
+  }
 }
 
 // The window's pointer: the left mouse button, or the first finger down.
@@ -496,6 +513,12 @@ int RunDesktop(const DesktopOptions& options) {
       } else if (e.type == SDL_APP_WILLENTERBACKGROUND || e.type == SDL_APP_DIDENTERFOREGROUND) {
         minimized = e.type == SDL_APP_WILLENTERBACKGROUND;
         updatePause();
+      } else if (!paused && e.type == SDL_KEYDOWN) {
+        lastInput = SDL_GetPerformanceCounter();
+        if (const char* name = KeyName(e.key)) {
+          if (recording) recording->Key(name);
+          else engine::Keyboard::Current().QueueKey(*engine::Keyboard::FromName(name));
+        }
       } else if (!paused) {
         lastInput = SDL_GetPerformanceCounter();
         int ww = 1, wh = 1;

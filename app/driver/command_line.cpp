@@ -42,6 +42,7 @@ constexpr CommandRule kCommands[] = {
     {"click", 1, kAny, "click PATH", Arg::Text, 0, 0},
     {"screenshot", 1, kAny, "screenshot FILE", Arg::Text, 0, 0},
     {"tap-object", 1, 1, "tap-object NAME", Arg::Text, 0, 0},
+    {"key", 1, kAny, "key NAME...", Arg::Text, 0, 0},
     // These answer their own usage.
     {"ads", 0, kAny, "ads ...", Arg::Text, 0, 0},
     {"missions", 0, kAny, "missions ...", Arg::Text, 0, 0},

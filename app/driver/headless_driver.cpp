@@ -15,6 +15,7 @@
 #include "app/driver/farm_commands.h"
 #include "app/driver/field_commands.h"
 #include "app/driver/game_session.h"
+#include "app/driver/keyboard_commands.h"
 #include "app/driver/mission_commands.h"
 #include "app/driver/screenshot_hook.h"
 #include "app/driver/state_snapshot.h"
@@ -222,6 +223,7 @@ std::string HeadlessDriver::Execute(const std::string& line) {
       w.insert(w.end(), c.words.begin(), c.words.end());
       return w;
     };
+    if (cmd == "key") return KeyCommand(c.words, [&](int k) { I.RunFrames(k); });
     if (cmd == "ads") return AdsCommand(withName());
     if (cmd == "missions") return MissionsCommand(withName());
     if (cmd == "story") return StoryCommand(withName());

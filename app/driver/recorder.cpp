@@ -7,6 +7,7 @@
 #include <ostream>
 #include <random>
 
+#include "app/driver/keyboard_commands.h"
 #include "engine/camera.h"
 #include "engine/log.h"
 #include "engine/pointer.h"
@@ -48,6 +49,12 @@ void SessionRecorder::Comment(const std::string& text) { Line("# " + text); }
 void SessionRecorder::At(long long frame) {
   if (frame > written_) Line("frames " + std::to_string(frame - written_));
   if (frame > written_) written_ = frame;
+}
+
+void SessionRecorder::Key(long long frame, const std::string& name, long long settled) {
+  At(frame);
+  Line("key " + name);
+  written_ = settled;
 }
 
 void SessionRecorder::Press(long long frame, engine::Vec2 p) {
@@ -150,6 +157,17 @@ void RecordedPlay::Release() {
   engine::Pointer::Current().QueueRelease();
   recorder_.Release(frame_);
   held_ = false;
+}
+
+void RecordedPlay::Key(const std::string& name) {
+  if (quit_ || paused_) return;
+  auto key = engine::Keyboard::FromName(name);
+  if (!key) return;
+  long long at = frame_;
+  PressKeyAndSettle(*key, [this](int n) {
+    for (int i = 0; i < n; ++i) Step();
+  });
+  recorder_.Key(at, name, frame_);
 }
 
 void RecordedPlay::Step() {

@@ -4,7 +4,7 @@
 //
 // SessionRecorder turns a stream of (frame, input) into command lines: "frames N" for the
 // frames run between inputs, "press X Y" / "move X Y" / "release" in reference-screen pixels,
-// "pause", "clock S" (the real seconds spent in the background) and "resume", then "quit".
+// "key NAME", "pause", "clock S" (the real seconds spent in the background) and "resume", then "quit".
 //
 // RecordedPlay is the game as a front end plays it while recording: fixed frames of 1/60 s on
 // a virtual clock (as the headless driver runs them), instant videos, a known seed, and every
@@ -30,6 +30,8 @@ class SessionRecorder {
   void Press(long long frame, engine::Vec2 reference);
   void Move(long long frame, engine::Vec2 reference);
   void Release(long long frame);
+  // A key pressed at `frame` whose playing ran until `settled` (the replay's `key` runs them).
+  void Key(long long frame, const std::string& name, long long settled);
   void Pause(long long frame);
   // Back from the background after `secondsAway` seconds of real time.
   void Resume(long long frame, double secondsAway);
@@ -65,6 +67,8 @@ class RecordedPlay {
   void Release(engine::Vec2 screen);
   // Lets go where the pointer is.
   void Release();
+  // Presses a key and plays on until the game has acted on it, as the replay will.
+  void Key(const std::string& name);
 
   // One frame of 1/60 s.
   void Step();

@@ -8,6 +8,7 @@
 #include "app/driver/field_commands.h"
 #include "app/driver/game_session.h"
 #include "app/driver/mission_commands.h"
+#include "app/driver/keyboard_commands.h"
 #include "app/driver/story_commands.h"
 #include "app/driver/tutorial_commands.h"
 #include "core/bank_manager.h"
@@ -66,6 +67,7 @@ std::string StateSnapshot(App::GameSession& session, const engine::Clock& clock)
   s["ads"] = AdsState();
   s["tutorial"] = TutorialState();
   s["story"] = StoryState();
+  s["keyboard"] = KeyboardState();
   s["loginBonus"] = LoginBonusState();
   s["missions"] = MissionsState();
   return s.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);

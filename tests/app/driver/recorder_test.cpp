@@ -114,6 +114,11 @@ TEST_F(RecorderTest, AWindowSessionReplaysHeadlessToTheSameState) {
     window.Frames(900);
     window.Tap(window.Cell(2, 2));  // collect the harvest
     window.Frames(120);
+    // Keys: the focus round the HUD and back, the worker picked up and put down a cell over.
+    for (const char* key : {"shift-tab", "tab", "right", "space", "left", "space"}) {
+      window.Play().Key(key);
+      window.Frames(5);
+    }
     recorded = window.State();
     window.Play().Quit();
   }
@@ -121,7 +126,7 @@ TEST_F(RecorderTest, AWindowSessionReplaysHeadlessToTheSameState) {
   ASSERT_LT(recorded["bank"]["Sun"].get<int>(), 25) << recorded["bank"];
   ASSERT_GT(recorded["bank"]["FieldGoal"].get<int>(), 0) << recorded["bank"];
   std::string text = script.str();
-  for (const char* line : {"\npause\n", "\nclock 95.25\nresume\n", "\nrelease\n"})
+  for (const char* line : {"\npause\n", "\nclock 95.25\nresume\n", "\nrelease\n", "\nkey shift-tab\n", "\nkey space\n"})
     EXPECT_NE(text.find(line), std::string::npos) << line << " in\n" << text;
   EXPECT_EQ(text.substr(text.size() - 5), "quit\n");
 
