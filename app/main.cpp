@@ -1,10 +1,14 @@
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <sstream>
 
 #include <CLI/CLI.hpp>
 
+#include "app/chart/balance_report.h"
 #include "app/desktop/app_icon.h"
+#include "app/desktop/chart_file.h"
 #include "app/desktop/desktop.h"
 #include "app/desktop/manual_page.h"
 #include "app/driver/autoplay.h"
@@ -86,6 +90,25 @@ int main(int argc, char** argv) {
   app.add_option("--report", autoplay.reportFile, "With --autoplay: write the level lines to FILE")
       ->needs(autoplayOption)
       ->type_name("FILE");
+  std::string chartFile, chartReport;
+  std::vector<std::string> chartCompare;
+  auto* chartOption =
+      app.add_option("--chart", chartFile,
+                     "Draw the balance report as one page of charts into FILE, .svg or .png: the --autoplay "
+                     "run's, the saved --chart-report or the two --chart-compare side by side")
+          ->type_name("FILE");
+  auto* chartReportOption =
+      app.add_option("--chart-report", chartReport, "With --chart: chart this saved --report file instead of playing")
+          ->needs(chartOption)
+          ->excludes(autoplayOption)
+          ->type_name("REPORT");
+  app.add_option("--chart-compare", chartCompare,
+                 "With --chart: two saved --report files side by side, before and after a content change")
+      ->expected(2)
+      ->needs(chartOption)
+      ->excludes(autoplayOption)
+      ->excludes(chartReportOption)
+      ->type_name("BEFORE AFTER");
   std::string checkContent;
   auto* checkOption = app.add_option("--check-content", checkContent,
                                      "Check every file and reference of the content pack DIR (default: the "
@@ -103,6 +126,32 @@ int main(int argc, char** argv) {
     if (out.flush()) return 0;
     std::cerr << "tillwright-farm: cannot write " << manualFile << "\n";
     return 1;
+  }
+  if (*chartOption) {
+    std::string problem;
+    std::error_code ec;
+    std::filesystem::path folder = std::filesystem::path(chartFile).parent_path();
+    if (!Tillwright::Desktop::IsChartFile(chartFile)) problem = chartFile + ": a chart is written as .svg or .png";
+    else if (!folder.empty() && !std::filesystem::is_directory(folder, ec))
+      problem = chartFile + ": cannot be written: there is no folder " + folder.string();
+    else if (!*autoplayOption && chartReport.empty() && chartCompare.empty())
+      problem = "says what to draw with --autoplay N, --chart-report REPORT or --chart-compare BEFORE AFTER";
+    if (!problem.empty()) {
+      std::cerr << "tillwright-farm: --chart: " << problem << "\n";
+      return 1;
+    }
+  }
+  // A saved report needs no game: drawn before the content pack is looked for.
+  if (!chartReport.empty() || !chartCompare.empty()) {
+    std::vector<Tillwright::Chart::BalanceReport> reports;
+    try {
+      for (const auto& file : chartReport.empty() ? chartCompare : std::vector<std::string>{chartReport})
+        reports.push_back(Tillwright::Chart::ReadBalanceReport(file));
+    } catch (const Tillwright::Chart::ReportError& e) {
+      std::cerr << "tillwright-farm: " << e.what() << "\n";
+      return 1;
+    }
+    return Tillwright::Desktop::WriteReportChart(reports, chartFile, std::cerr);
   }
   // options.contentDir stays as given: a recording's replay line names only a chosen pack.
   std::string contentDir;
@@ -144,7 +193,24 @@ int main(int argc, char** argv) {
     }
     if (*autoplayOption) {
       autoplay.game = options;
-      return Tillwright::Driver::RunAutoplay(autoplay, std::cout);
+      std::ostringstream levels;
+      if (*chartOption) autoplay.levelCopy = &levels;
+      int code = Tillwright::Driver::RunAutoplay(autoplay, std::cout);
+      if (*chartOption) {
+        // Drawn from the very lines the report holds, lost level included.
+        std::istringstream in(levels.str());
+        std::string name = autoplay.reportFile.empty()
+                               ? "autoplay of " + std::to_string(autoplay.levels) + " levels"
+                               : std::filesystem::path(autoplay.reportFile).filename().string();
+        try {
+          auto report = Tillwright::Chart::ParseBalanceReport(in, name);
+          if (int written = Tillwright::Desktop::WriteReportChart({report}, chartFile, std::cerr)) return written;
+        } catch (const Tillwright::Chart::ReportError& e) {
+          std::cerr << "tillwright-farm: --chart: " << e.what() << "\n";
+          return 1;
+        }
+      }
+      return code;
     }
     if (runBenchmark) {
       benchmark.game = options;

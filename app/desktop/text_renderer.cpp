@@ -35,6 +35,14 @@ SDL_Color ToColor(engine::Color c, float shade) {
 
 }  // namespace
 
+std::string FontFile(bool bold) {
+  for (const char* dir : kFontDirs) {
+    std::string path = std::string(dir) + (bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf");
+    if (std::ifstream(path, std::ios::binary)) return path;
+  }
+  return {};
+}
+
 struct TextRenderer::Token {
   enum class Kind { Word, Space, Newline, Sprite } kind = Kind::Word;
   std::string text;

@@ -22,6 +22,9 @@ namespace Tillwright::Desktop {
 class GeometryBatch;
 class IconCache;
 
+// The path of DejaVu Sans (or Sans Bold) where the system keeps it; empty when there is none.
+std::string FontFile(bool bold);
+
 class TextRenderer {
  public:
   TextRenderer(SDL_Renderer* renderer, IconCache& icons);

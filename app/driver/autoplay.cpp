@@ -810,6 +810,7 @@ int RunAutoplay(const AutoplayOptions& options, std::ostream& out) {
       double seconds = 0;
       auto played = bot.Play(options.levels, options.levelCapSeconds, [&](const AutoplayLevel& l) {
         lines << ToJson(l).dump() << "\n" << std::flush;
+        if (options.levelCopy) *options.levelCopy << ToJson(l).dump() << "\n";
         won += l.won;
         seconds += l.seconds;
       });

@@ -156,6 +156,7 @@ struct AutoplayOptions {
   DriverOptions game;  // an empty dataDir: a fresh folder, removed afterwards
   int levels = 1;
   std::string reportFile;  // empty: the level lines go to the output
+  std::ostream* levelCopy = nullptr;  // also gets every level line (the chart is drawn from them)
   double levelCapSeconds = 1800;
 };
 
