@@ -8,6 +8,7 @@
 #include "field/grid_controller.h"
 #include "field/object_factory.h"
 #include "field/worker_controller.h"
+#include "field/worker_intro.h"
 #include "presentation/effect_manager.h"
 #include "presentation/sound_manager.h"
 
@@ -115,6 +116,7 @@ void BoxController::Open() {
   CellController* cell = GetCurrentCell();
   ClearCurrenctCell();
   created->Spawn(cell);
+  if (auto* worker = dynamic_cast<WorkerController*>(created)) IntroduceIfNew(*worker);
   DestroyFieldObject();
 }
 

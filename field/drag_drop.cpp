@@ -11,6 +11,7 @@
 #include "field/field_manager.h"
 #include "field/grid_controller.h"
 #include "field/worker_controller.h"
+#include "field/worker_intro.h"
 #include "field/cell_controller.h"
 #include "field/field_data.h"
 #include "presentation/localization_manager.h"
@@ -82,19 +83,6 @@ void DragDrop::Dragged() {
 
 namespace {
 
-std::string KindsText(const WorkerController& worker) {
-  std::string out;
-  if (!worker.WorkerData) return out;
-  for (FieldResourceType kind : worker.WorkerData->ResourceTypes) {
-    std::string key = "resource_kind_";
-    for (char c : std::string(Tillwright::Core::EnumToString(kind)))
-      key += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (!out.empty()) out += ", ";
-    out += Tillwright::Manager::LocalizationManager::Get(Tillwright::Manager::LocalizationTableNames::General, key);
-  }
-  return out;
-}
-
 // The resource beside `cell` that `worker` stands idle next to: it cannot work it and has
 // nothing else to work there.
 WorkableFieldObjectController* IdleBeside(const GridController& grid, CellController* cell, WorkerController& worker) {
@@ -156,11 +144,11 @@ void DragDrop::ExplainDrop(CellController* over, FieldObjectController* there, C
   }
   auto* workable = dynamic_cast<WorkableFieldObjectController*>(there);
   if (workable && workable->IsActive && !worker->CheckCanWorkOnWorkable(workable)) {
-    Tillwright::UI::RefuseKey("refuse_worker_cannot_work", workable->gameObject(), KindsText(*worker));
+    Tillwright::UI::RefuseKey("refuse_worker_cannot_work", workable->gameObject(), (worker->WorkerData ? WorkableKindsText(*worker->WorkerData) : std::string()));
     return;
   }
   if (WorkableFieldObjectController* idle = IdleBeside(*grid, now, *worker))
-    Tillwright::UI::RefuseKey("refuse_worker_cannot_work", idle->gameObject(), KindsText(*worker));
+    Tillwright::UI::RefuseKey("refuse_worker_cannot_work", idle->gameObject(), (worker->WorkerData ? WorkableKindsText(*worker->WorkerData) : std::string()));
 }
 
 }  // namespace Field

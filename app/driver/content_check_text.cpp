@@ -54,7 +54,7 @@ const std::vector<std::string>& RequiredGeneralKeys() {
       "refuse_free_box_sold_out", "refuse_free_box_waiting", "refuse_video_not_ready", "label_difficulty_easy",
       "label_difficulty_medium", "label_difficulty_hard", "refuse_merge", "refuse_drop_cell",
       "refuse_worker_cannot_work", "resource_kind_crop", "resource_kind_tomato", "resource_kind_sunflower",
-      "resource_kind_coin", "resource_kind_stone", "resource_kind_wood", "refuse_link_cannot_open",
+      "resource_kind_coin", "resource_kind_stone", "resource_kind_wood", "intro_worker_kind", "refuse_link_cannot_open",
       "button_building_skins"};
   return keys;
 }

@@ -84,4 +84,20 @@ TEST_F(RefusalScenario, ATapThatCannotActSaysWhy) {
   }
 }
 
+// Level 3's second box holds the first lumberjack: one line says what it works on, once.
+TEST_F(RefusalScenario, AWorkerKindMetForTheFirstTimeIsIntroduced) {
+  ASSERT_NO_FATAL_FAILURE(StartOnLevel(3));
+  Ok("click HUDCanvas/GeneratorButton");
+  Ok("seconds 1");
+  Ok("tap-cell 0 0");
+  Ok("seconds 0.5");
+  EXPECT_EQ(Toast(), "") << "farmers are no news on level 3";
+  Ok("click HUDCanvas/GeneratorButton");
+  Ok("seconds 1");
+  Ok("tap-cell 1 0");
+  Ok("seconds 0.5");
+  EXPECT_NE(Toast().find("stone"), std::string::npos) << Toast();
+  EXPECT_NE(Toast().find("wood"), std::string::npos) << Toast();
+}
+
 }  // namespace
