@@ -97,6 +97,8 @@ class LevelData {
   BankSpace::CurrencyAmount StartSuns{BankSpace::CurrencyType::Sun, 0};
   std::vector<BoxData> BoxDataList;  // purchase order; replaced by LoadExternalData
   BankSpace::CurrencyAmount TargetResource{BankSpace::CurrencyType::FieldGoal, 0};
+  // The icon of the resource that makes most of the goal (set with TargetResource at start).
+  std::string TargetResourceIcon;
   std::string LevelDifficulty;
   std::vector<BankSpace::CurrencyAmount> LevelFinishedRewards;
   float MaxCameraMovementLimit = 0;

@@ -80,7 +80,26 @@ int LevelController::AuthoredGoal() const {
 void LevelController::Prepare() {
   // The goal counts every authored resource, harvested or not, so a restored level has the
   // goal of a fresh one.
-  if (LevelData) LevelData->TargetResource = {CurrencyType::FieldGoal, AuthoredGoal()};
+  if (LevelData) {
+    LevelData->TargetResource = {CurrencyType::FieldGoal, AuthoredGoal()};
+    // The goal panel shows what counts: the kind that makes most of the goal.
+    std::map<FieldResourceType, int> byKind;
+    if (engine::GameObject* folder = FieldObjectFolder.Get())
+      for (const auto& childPtr : folder->children()) {
+        auto* r = childPtr->GetComponent<ResourceController>();
+        if (!r || !r->ResourceData || r->Level < 0 ||
+            r->Level >= static_cast<int>(r->ResourceData->FieldGoalAmounts.size()))
+          continue;
+        const auto& amount = r->ResourceData->FieldGoalAmounts[static_cast<size_t>(r->Level)];
+        if (amount.CurrencyType == CurrencyType::FieldGoal) byKind[r->FieldResourceType] += amount.Amount;
+      }
+    auto top = std::max_element(byKind.begin(), byKind.end(),
+                                [](const auto& a, const auto& b) { return a.second < b.second; });
+    LevelData->TargetResourceIcon =
+        top == byKind.end()
+            ? std::string()
+            : Tillwright::Core::Helper::GetCurrencyIconString(Tillwright::Core::Helper::GetCurrencyForFieldResource(top->first));
+  }
 
   engine::Scene& scene = *gameObject()->scene();
   FireworksPosition = scene.FindWithTag("FieldFireWorksPosition");

@@ -6,6 +6,7 @@
 
 #include "core/bank_manager.h"
 #include "engine/log.h"
+#include "engine/ui/image.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "field/field_data.h"
@@ -28,6 +29,8 @@ void FieldGoalPanel::Init(const Tillwright::Manager::Canvas::Envelope& envelope)
     if (auto* t = LevelDifficultyText.Get()) t->text = DifficultyText(levelData_->LevelDifficulty);
     // Levels count from 0 inside and from 1 on screen.
     if (auto* t = LevelText.Get()) t->text = std::to_string(levelData_->LevelID + 1);
+    if (auto* icon = TargetResourceImage.Get(); icon && !levelData_->TargetResourceIcon.empty())
+      icon->SetSprite(levelData_->TargetResourceIcon);
   }
   UpdatePanel();
 }
