@@ -151,6 +151,7 @@ void ParseTutorials(const std::string& text, const std::string& source, Tutorial
         rs.GetEnum(js, "SpeechBubblePosition", step->SpeechBubblePosition, false);
         step->AdditionalPointerPositions = rs.Objects(js, "AdditionalPointerPositions");
         step->DisabledGameObjects = rs.Objects(js, "DisabledGameObjects");
+        step->SkipWhenPresent = rs.Objects(js, "SkipWhenPresent");
         if (auto c = js.find("ClickableGameObject"); c != js.end() && !c->is_null())
           step->ClickableGameObject = rs.Object(*c, "ClickableGameObject");
         if (!rs.ok) r.ok = false;

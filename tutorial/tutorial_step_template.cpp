@@ -62,6 +62,13 @@ engine::Routine TutorialStepTemplate::DelayedInit() {
   co_await engine::EndOfFrame{};
   if (!running_) co_return;  // finished meanwhile (its trigger fired early)
 
+  for (const SceneObjectRef& ref : SkipWhenPresent)
+    if (ref.Resolve()) {
+      engine::Log::Debug("Tutorial step " + std::to_string(StepId) + " is done already");
+      FinishStep();
+      co_return;
+    }
+
   if (ClickableGameObject.Empty()) {
     // A trigger that turned up when the step started has asked for the texts already.
     if (Trigger) co_return;

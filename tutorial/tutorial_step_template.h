@@ -26,6 +26,9 @@ class TutorialStepTemplate : public engine::Object {
   Tutorial::SpeechBubblePosition SpeechBubblePosition = Tutorial::SpeechBubblePosition::Middle;
   std::vector<SceneObjectRef> AdditionalPointerPositions;  // visited before the main target
   std::vector<SceneObjectRef> DisabledGameObjects;         // hidden while the step runs
+  // The step is done already when one of these is there as it starts (no box to buy for a
+  // player who has a worker).
+  std::vector<SceneObjectRef> SkipWhenPresent;
   SceneObjectRef ClickableGameObject;                      // empty: a step trigger finishes it
 
   engine::Event<> OnStepFinished;

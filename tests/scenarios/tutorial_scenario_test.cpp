@@ -3,6 +3,7 @@
 // a restart resumes where the save says.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <set>
 #include <string>
 
@@ -14,6 +15,52 @@ using tw_test::Scenario;
 namespace {
 
 class TutorialScenario : public Scenario {};
+
+// The chest tutorial asks to drag a worker to the chest; a player without one is first asked
+// for a box and to open it, a player with one goes straight to the chest.
+TEST_F(TutorialScenario, TheChestTutorialAsksForABoxOnlyWhenThereIsNoWorker) {
+  for (bool hasWorker : {false, true}) {
+    SCOPED_TRACE(hasWorker ? "a worker on the field" : "no worker");
+    driver.reset();
+    dataDir = tw_test::FreshDataDir(hasWorker ? "chest_worker" : "chest_none");
+    json level = {{"LevelID", 2}, {"CurrentBoxID", hasWorker ? 1 : 0}};
+    json workers = json::array();
+    if (hasWorker)
+      workers.push_back({{"Address", "field/workers/farmer_1"}, {"Position_X", 0}, {"Position_Y", 0},
+                         {"HasTargetResource", false}, {"TargetPosition_X", 0}, {"TargetPosition_Y", 0}});
+    // A level restored with nothing left to win starts afresh (without the worker): keep a tomato
+    // and the locked chest.
+    json resources = json::array({{{"Position_X", 0}, {"Position_Y", 5}, {"CurrentHealth", 10}}});
+    json chests = json::array(
+        {{{"Position_X", 2}, {"Position_Y", 5}, {"ChestState", 0}, {"Health", 30}, {"ChestData", nullptr}}});
+    json save;
+    // Resumed on the chest level itself, past the step that waits for it.
+    save["TutorialSaveData"] = {{"AllTutorialFinished", false}, {"CurrentTutorialTemplateId", 2}, {"CurrentTutorialStepId", 2}};
+    save["FieldSaveData"] = {{"LevelSaveData", level}, {"WorkerSaveDatas", workers}, {"ResourcesSaveDatas", resources},
+                             {"ChestSaveDatas", chests}};
+    if (!hasWorker) save["FieldSaveData"]["LevelSaveData"]["Fresh"] = true;
+    std::ofstream(DataFile("saveData.game")) << save.dump();
+    Start();
+    Ok("until-ready");
+    Ok("seconds 1");
+    json t = State()["tutorial"];
+    ASSERT_EQ(t["tutorialId"], 2) << t.dump();
+    if (hasWorker) {
+      EXPECT_EQ(t["stepId"], 4) << "straight to the chest";
+      continue;
+    }
+    EXPECT_EQ(t["stepId"], 2) << "a box first";
+    EXPECT_EQ(t["pointerTargets"], json::array({"GeneratorButton"}));
+    Ok("click HUDCanvas/GeneratorButton");
+    Ok("seconds 1");
+    EXPECT_EQ(State()["tutorial"]["stepId"], 3);
+    Ok("tap-cell 0 0");
+    Ok("seconds 1");
+    t = State()["tutorial"];
+    EXPECT_EQ(t["stepId"], 4);
+    EXPECT_TRUE(t["pointer"].get<bool>()) << "the pointer has a worker to point at";
+  }
+}
 
 TEST_F(TutorialScenario, ANewGameFollowedByTheDriverEndsEveryTutorialAndSaves) {
   Start();
