@@ -154,6 +154,13 @@ long long AutoPlayer::Flow(const char* side, const char* currency) const {
 void AutoPlayer::Track() {
   const Json& field = Field();
   bool finishedPopup = IsPopupOpen(state_, "LevelFinishedPopup");
+  // A won level's line waits for the reward its popup pays: those coins are the level's. A
+  // popup that never lets go still ends the line after a minute.
+  if (rewarded_ && (!finishedPopup || state_["frame"].get<long long>() - rewardFrom_ > 60 * kFps)) {
+    rewarded_->coinsEarned += Flow("added", "Coin") - rewardCoinsFrom_;
+    finished_.push_back(*rewarded_);
+    rewarded_.reset();
+  }
   if (level_ && finishedPopup) {
     FinishLevel(true);
     return;
@@ -194,8 +201,14 @@ void AutoPlayer::FinishLevel(bool won) {
   r.farmCoinsSpent = FarmCoinsSpent() - startFarmCoins_;
   r.buildingsBought = BuildingsBought() - startBought_;
   r.goodsProduced = GoodsProduced() - startGoods_;
-  finished_.push_back(r);
   level_.reset();
+  if (!won) {
+    finished_.push_back(r);
+    return;
+  }
+  rewarded_ = r;
+  rewardCoinsFrom_ = Flow("added", "Coin");
+  rewardFrom_ = state_["frame"].get<long long>();
 }
 
 // ---- Field helpers ---------------------------------------------------------------------

@@ -30,7 +30,8 @@ struct AutoplayLevel {
   double seconds = 0;  // simulated, from the level's start to its finished popup
   int boxes = 0;       // bought with suns
   int merges = 0;
-  long long sunsSpent = 0, sunsEarned = 0, coinsEarned = 0;
+  long long sunsSpent = 0, sunsEarned = 0;
+  long long coinsEarned = 0;  // the level's reward included
   int missionsShipped = 0;     // from the mission board, while the level ran
   long long missionCoins = 0;  // their rewards (part of coinsEarned)
   bool won = false;
@@ -147,6 +148,9 @@ class AutoPlayer {
   bool levelTouched_ = false;    // the bot has acted on the current level's field
   bool farmBetweenLevels_ = false;  // the visit began before the level was touched
   std::vector<AutoplayLevel> finished_;
+  // A won level until its reward is collected, the coins added before it and since when.
+  std::optional<AutoplayLevel> rewarded_;
+  long long rewardCoinsFrom_ = 0, rewardFrom_ = 0;
 
   int missionsShipped_ = 0;
   long long missionCoins_ = 0;

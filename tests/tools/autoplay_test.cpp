@@ -59,6 +59,7 @@ TEST(Autoplay, WinsEveryShippedLevelWithAGentlyRisingPlayTime) {
   EXPECT_TRUE(summary["tutorialsFinished"].get<bool>()) << "the bot finishes every tutorial on the way";
   std::ifstream report(o.reportFile);
   std::vector<double> seconds;
+  long long coins = 0;
   std::string line;
   while (std::getline(report, line)) {
     json l = json::parse(line);
@@ -68,7 +69,10 @@ TEST(Autoplay, WinsEveryShippedLevelWithAGentlyRisingPlayTime) {
     EXPECT_GT(l["boxes"].get<int>(), 0);
     EXPECT_GT(l["sunsSpent"].get<int>(), 0);
     seconds.push_back(l["seconds"].get<double>());
+    coins += l["coinsEarned"].get<long long>();
   }
+  // Every coin the farm took was earned in some level, its reward included.
+  EXPECT_GE(coins, summary["farm"]["coinsSpent"].get<long long>());
   ASSERT_EQ(static_cast<int>(seconds.size()), levels) << out.str();
   // Gently: no level takes more than twice as long as the one before (or a minute), and the
   // last third of the chain takes longer than the first.
