@@ -152,7 +152,7 @@ std::vector<Panel> PanelsOf(const BalanceReport& r) {
   p[1] = {"suns", "Suns spent and earned per level", "suns", Kind::Bars, true,
           {{"spent", kSunsSpent, spent}, {"earned", kSunsEarned, earned}}, true, false};
   p[2] = {"coins", "Coins over the game (running totals)", "coins", Kind::Lines, true,
-          {{"earned (missions included)", kCoins, Running(coins)},
+          {{"earned (rewards and missions included)", kCoins, Running(coins)},
            {"spent on the farm", kFarmSpent, Running(farm), true}},
           false, false};
   p[3] = {"goods", "Goods produced on the farm over the game (running total)", "goods", Kind::Lines, true,
@@ -294,6 +294,10 @@ void DrawPanel(Painter& p, double x, double y, double width, size_t slots, const
       }
     }
   } else {
+    // Each line's end value: above its point for the line that ends highest, below for the others.
+    double highestEnd = 0;
+    for (const Series& series : panel.series)
+      if (n > 0) highestEnd = std::max(highestEnd, series.values[n - 1]);
     for (size_t s = 0; s < panel.series.size(); ++s) {
       const Series& series = panel.series[s];
       std::vector<Point> points;
@@ -304,8 +308,11 @@ void DrawPanel(Painter& p, double x, double y, double width, size_t slots, const
               "after " + LevelName(r, i) + ", " + series.name + ": " + ValueText(series.values[i], panel),
               panel.key + ":" + std::to_string(s) + ":" + std::to_string(i));
       if (n > 0) {
-        double last = series.values[n - 1];
-        p.Text(points[n - 1].x - 6, points[n - 1].y - 10, Amount(last), 14, series.color, Anchor::End, true);
+        double baseline = series.values[n - 1] >= highestEnd ? points[n - 1].y - 12 : points[n - 1].y + 26;
+        std::string text = Amount(series.values[n - 1]);
+        double w = TextWidth(text, 14, true) + 8;
+        p.Box(points[n - 1].x - 8 - w + 4, baseline - 15, w, 19, kPaper);
+        p.Text(points[n - 1].x - 8, baseline, Amount(series.values[n - 1]), 14, series.color, Anchor::End, true);
       }
     }
   }
