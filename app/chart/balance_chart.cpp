@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -311,8 +312,11 @@ void DrawPanel(Painter& p, double x, double y, double width, size_t slots, const
         double baseline = series.values[n - 1] >= highestEnd ? points[n - 1].y - 12 : points[n - 1].y + 26;
         std::string text = Amount(series.values[n - 1]);
         double w = TextWidth(text, 14, true) + 8;
-        p.Box(points[n - 1].x - 8 - w + 4, baseline - 15, w, 19, kPaper);
-        p.Text(points[n - 1].x - 8, baseline, Amount(series.values[n - 1]), 14, series.color, Anchor::End, true);
+        // Left of the point, or right of it when the point is near the value axis.
+        bool right = points[n - 1].x - f.plotX < w + 16;
+        double x = right ? points[n - 1].x + 8 : points[n - 1].x - 8;
+        p.Box(right ? x - 4 : x - w + 4, baseline - 15, w, 19, kPaper);
+        p.Text(x, baseline, text, 14, series.color, right ? Anchor::Start : Anchor::End, true);
       }
     }
   }
@@ -382,9 +386,11 @@ struct Totals {
   int won = 0;
 };
 
-Totals TotalsOf(const BalanceReport& r) {
+// Over the first `count` levels played (all by default).
+Totals TotalsOf(const BalanceReport& r, size_t count = SIZE_MAX) {
   Totals t;
-  for (const ReportLevel& l : r.levels) {
+  for (size_t i = 0; i < std::min(count, r.levels.size()); ++i) {
+    const ReportLevel& l = r.levels[i];
     t.seconds += l.seconds;
     t.coins += l.coinsEarned;
     t.farm += l.farmCoinsSpent;
@@ -413,12 +419,18 @@ std::pair<std::string, std::string> SummaryLines(const BalanceReport& r) {
 }
 
 std::string ChangeLine(const BalanceReport& before, const BalanceReport& after) {
-  Totals b = TotalsOf(before), a = TotalsOf(after);
+  // Runs of different lengths compare over the levels both played.
+  size_t common = std::min(before.levels.size(), after.levels.size());
+  bool same = before.levels.size() == after.levels.size();
+  Totals b = TotalsOf(before, common), a = TotalsOf(after, common);
   auto part = [](const char* what, double was, double now) {
-    if (was <= 0) return std::string(what) + " " + Amount(now);
+    if (was <= 0) return std::string(what) + " from 0 to " + Amount(now);
     return std::string(what) + " " + Percent(now / was);
   };
-  return "against before: " + part("play time", b.seconds, a.seconds) + ", " + part("suns spent", b.spent, a.spent) +
+  std::string over = same ? "against before: "
+                          : "against before, over the first " + Grouped(static_cast<long long>(common)) +
+                                (common == 1 ? " level" : " levels") + " of both: ";
+  return over + part("play time", b.seconds, a.seconds) + ", " + part("suns spent", b.spent, a.spent) +
          ", " + part("coins earned", b.coins, a.coins) + ", " + part("goods", b.goods, a.goods) + ", " +
          part("missions", b.missions, a.missions);
 }

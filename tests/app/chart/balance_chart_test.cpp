@@ -194,7 +194,8 @@ TEST(BalanceChart, AComparisonDrawsBothOnOneScaleAndMarksWhatChanged) {
   std::string svg = ToSvg(d);
   EXPECT_NE(svg.find("Before: before.jsonl"), std::string::npos);
   EXPECT_NE(svg.find("After: after.jsonl"), std::string::npos);
-  EXPECT_NE(svg.find("play time +44%"), std::string::npos) << "260 s of play against 180 s";
+  // Runs of different lengths sum up over the levels both played: 230 s against 180 s.
+  EXPECT_NE(svg.find("against before, over the first 2 levels of both: play time +28%"), std::string::npos);
 }
 
 TEST(Svg, EscapesEveryTextAndReplacesBytesXmlCannotHold) {
