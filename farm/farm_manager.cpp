@@ -17,6 +17,7 @@
 #include "farm/farm_data.h"
 #include "farm/farm_model_controller.h"
 #include "farm/farm_production_controller.h"
+#include "farm/farm_object_controller.h"
 #include "farm/litter_controller.h"
 #include "farm/upgrade_pointer_controller.h"
 #include "field/building_skin_data.h"
@@ -74,6 +75,8 @@ void FarmManager::Init() {
   for (auto* folder : {LitterFolder.Get(), UnlockablesLitterFolder.Get()})
     if (folder)
       for (LitterController* l : folder->GetComponentsInChildren<LitterController>()) l->Identifier = std::to_string(counter++);
+  for (size_t i = 0; i < FarmObjects.size(); ++i)
+    if (auto* o = FarmObjects[i].Get()) o->Identifier = std::to_string(i);
   _loadingModules = 0;
   subscriptions_.Clear();
   if (auto* save = SaveManager::Instance())
@@ -131,6 +134,21 @@ void FarmManager::FreshStart() {
   SetInitialized(true);
   CheckHasBuildingsReadyToPurchase();
   GatherLitter();
+  InitFarmObjects(std::nullopt);
+}
+
+void FarmManager::InitFarmObjects(const std::optional<std::vector<FarmObjectSaveData>>& entries) {
+  if (entries)
+    for (const auto& e : *entries)
+      for (auto& ref : FarmObjects)
+        if (auto* o = ref.Get(); o && o->Identifier == e.Identifier) {
+          o->ObjectState = e.ObjectState;
+          o->CurrentBlockerDuration = e.CurrentBlockerDuration;
+          if (o->CurrentBlockerDuration >= o->BaseBlockerDuration) o->IsTimerBlocked = false;
+          break;
+        }
+  for (auto& ref : FarmObjects)
+    if (auto* o = ref.Get()) o->Init();
 }
 
 void FarmManager::GatherLitter() {
@@ -164,6 +182,7 @@ engine::Routine FarmManager::Init_IEnumerator() {
   GatherLitter();
   StartRoutine(LoadLitter(record.LitterSaveDatas));
   while (_loadingModules < 3) co_await engine::NextFrame{};
+  InitFarmObjects(record.FarmObjectSaveDatas);
   FinishRestore();
 }
 
@@ -398,6 +417,10 @@ FarmManagerSaveData FarmManager::BuildSaveData() const {
     if (skin) record.FarmBuildingSkinDatas.emplace_back(skin->Addressable, skin->State);
   for (const auto& ref : _litters)
     if (auto* l = ref.Get()) record.LitterSaveDatas.emplace_back(l->Identifier, l->State());
+  record.FarmObjectSaveDatas.emplace();
+  for (const auto& ref : FarmObjects)
+    if (auto* o = ref.Get())
+      record.FarmObjectSaveDatas->push_back({o->Identifier, o->ObjectState, o->CurrentBlockerDuration});
   return record;
 }
 

@@ -8,6 +8,7 @@
 // skipped with a warning: that building keeps its fresh state, the farm still finishes its
 // restore, and the next save writes the skipped entry back unchanged, so nothing saved is lost.
 #include <map>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,6 +39,7 @@ class FarmBuildingController;
 class FarmProductionController;
 class IBuildingStoryChecks;
 class LitterController;
+class BaseFarmObjectController;
 
 // Template address of the upgrade pointer.
 inline constexpr const char* kUpgradePointer = "UpgradePointer";
@@ -59,6 +61,8 @@ class FarmManager : public engine::Component,
   engine::Vec3 CameraStartPosition{};
   engine::Vec3 CameraStartAngle{50, 0, 0};
   std::vector<engine::Ref<FarmBuildingController>> FarmBuildings;
+  // Fog and the other blocked objects, in scene order (their identifiers follow it).
+  std::vector<engine::Ref<BaseFarmObjectController>> FarmObjects;
   // The story's chapter checks on buying and first selecting a building (may stay empty).
   engine::Ref<IBuildingStoryChecks> StoryChecks;
 
@@ -108,6 +112,8 @@ class FarmManager : public engine::Component,
   engine::Routine LoadFarmBuildingSkins(std::vector<Tillwright::FieldSaveData::FarmBuildingSkinSaveData> entries);
   engine::Routine LoadLitter(std::vector<Tillwright::FieldSaveData::LitterSaveData> entries);
   void FreshStart();
+  // Blocked objects take their saved state (when the save has it) and start.
+  void InitFarmObjects(const std::optional<std::vector<FarmObjectSaveData>>& entries);
   void GatherLitter();
   void SubscribeBuilding(FarmBuildingController* building);
   void PurchaseSkinBuilding(FarmBuildingController* building, const std::shared_ptr<BuildingSkinData>& skin);

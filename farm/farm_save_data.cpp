@@ -104,6 +104,23 @@ void from_json(const Json& j, FarmProductionSaveData& r) {
   ReadMember(j, "FarmProductionSaveData", "Countdown", r.Countdown);
 }
 
+void to_json(Json& j, const FarmObjectSaveData& r) {
+  j = Json::object();
+  j["Identifier"] = r.Identifier;
+  j["ObjectState"] = static_cast<int>(r.ObjectState);
+  j["CurrentBlockerDuration"] = r.CurrentBlockerDuration;
+}
+
+void from_json(const Json& j, FarmObjectSaveData& r) {
+  RequireObject(j, "FarmObjectSaveData");
+  r = FarmObjectSaveData{};
+  ReadMember(j, "FarmObjectSaveData", "Identifier", r.Identifier);
+  ReadMember(j, "FarmObjectSaveData", "ObjectState", r.ObjectState);
+  if (!Tillwright::Core::EnumIsNamed(r.ObjectState)) r.ObjectState = FarmObjectState::Inactive;
+  ReadMember(j, "FarmObjectSaveData", "CurrentBlockerDuration", r.CurrentBlockerDuration);
+  if (!(r.CurrentBlockerDuration >= 0)) r.CurrentBlockerDuration = 0;
+}
+
 void to_json(Json& j, const FarmManagerSaveData& r) {
   j = Json::object();
   j["FarmBuildingSaveDatas"] = r.FarmBuildingSaveDatas;
@@ -111,6 +128,7 @@ void to_json(Json& j, const FarmManagerSaveData& r) {
   else j["FarmProductionSaveDatas"] = nullptr;
   j["FarmBuildingSkinDatas"] = r.FarmBuildingSkinDatas;
   j["LitterSaveDatas"] = r.LitterSaveDatas;
+  if (r.FarmObjectSaveDatas) j["FarmObjectSaveDatas"] = *r.FarmObjectSaveDatas;
 }
 
 void from_json(const Json& j, FarmManagerSaveData& r) {
@@ -120,6 +138,11 @@ void from_json(const Json& j, FarmManagerSaveData& r) {
   ReadMember(j, rec, "FarmBuildingSaveDatas", r.FarmBuildingSaveDatas);
   ReadMember(j, rec, "FarmBuildingSkinDatas", r.FarmBuildingSkinDatas);
   ReadMember(j, rec, "LitterSaveDatas", r.LitterSaveDatas);
+  if (auto it = j.find("FarmObjectSaveDatas"); it != j.end() && !it->is_null()) {
+    std::vector<FarmObjectSaveData> objects;
+    ReadMember(j, rec, "FarmObjectSaveDatas", objects);
+    r.FarmObjectSaveDatas = std::move(objects);
+  }
 }
 
 }  // namespace Farm

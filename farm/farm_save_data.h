@@ -80,11 +80,21 @@ struct FarmProductionSaveData {
   bool operator==(const FarmProductionSaveData&) const = default;
 };
 
+// A blocked farm object (fog, a fallen tree) by its place in the scene.
+struct FarmObjectSaveData {
+  std::string Identifier;
+  Farm::FarmObjectState ObjectState = Farm::FarmObjectState::Inactive;
+  double CurrentBlockerDuration = 0;
+  bool operator==(const FarmObjectSaveData&) const = default;
+};
+
 struct FarmManagerSaveData {
   std::vector<FarmBuildingSaveData> FarmBuildingSaveDatas;
   std::optional<std::vector<FarmProductionSaveData>> FarmProductionSaveDatas;  // always null
   std::vector<Tillwright::FieldSaveData::FarmBuildingSkinSaveData> FarmBuildingSkinDatas;
   std::vector<Tillwright::FieldSaveData::LitterSaveData> LitterSaveDatas;
+  // Absent in saves from before blocked objects were kept: they then start as the scene has them.
+  std::optional<std::vector<FarmObjectSaveData>> FarmObjectSaveDatas;
   bool operator==(const FarmManagerSaveData&) const = default;
 };
 
@@ -92,6 +102,8 @@ void to_json(nlohmann::ordered_json& j, const FarmBuildingSaveData& r);
 void from_json(const nlohmann::ordered_json& j, FarmBuildingSaveData& r);
 void to_json(nlohmann::ordered_json& j, const FarmProductionSaveData& r);
 void from_json(const nlohmann::ordered_json& j, FarmProductionSaveData& r);
+void to_json(nlohmann::ordered_json& j, const FarmObjectSaveData& r);
+void from_json(const nlohmann::ordered_json& j, FarmObjectSaveData& r);
 void to_json(nlohmann::ordered_json& j, const FarmManagerSaveData& r);
 void from_json(const nlohmann::ordered_json& j, FarmManagerSaveData& r);
 

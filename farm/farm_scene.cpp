@@ -22,6 +22,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "farm/ambient_controllers.h"
+#include "farm/bucket_popup.h"
 #include "farm/confirm_purchase_popup.h"
 #include "farm/farm_building_controller.h"
 #include "farm/farm_canvas.h"
@@ -30,6 +31,8 @@
 #include "farm/farm_model_controller.h"
 #include "farm/farm_panels.h"
 #include "farm/farm_production_controller.h"
+#include "farm/farm_scene_objects.h"
+#include "farm/litter_panel.h"
 #include "farm/skin_select_popup.h"
 #include "farm/upgrade_pointer_controller.h"
 #include "field/building_skin_data.h"
@@ -459,6 +462,7 @@ FarmRefs BuildFarmFromJson(engine::Scene& scene, GameObject* gameManagerObject, 
   refs.farmManager->FarmCanvas = refs.farmCanvas;
   refs.farmManager->BuildingSkinDatas = allSkins;
   for (auto* b : refs.buildings) refs.farmManager->FarmBuildings.emplace_back(b);
+  BuildFarmLitterAndBlockers(scene, j, source, refs.farmRoot, litter, buildingLitter, byID, *refs.farmManager);
   std::string start = r.Text(j, "StartBuilding", "farm", !refs.buildings.empty());
   if (!refs.buildings.empty()) {
     auto startIt = byID.find(start);
@@ -472,6 +476,8 @@ FarmRefs BuildFarmFromJson(engine::Scene& scene, GameObject* gameManagerObject, 
   RegisterFarmPanelTemplates(scene, runtimeAssets);
   RegisterSkinSelectPopup(scene, runtimeAssets);
   RegisterConfirmPurchasePopup(scene, runtimeAssets);
+  RegisterLitterPanel(scene, runtimeAssets);
+  RegisterBucket(scene, runtimeAssets);
   BuildFarmButtonMark(scene);
   if (gameManagerObject)
     if (auto* game = gameManagerObject->GetComponent<Tillwright::Manager::Games::GameManager>()) {

@@ -55,7 +55,7 @@ void SkinSelectPopup::BuildTiles() {
                    b->State() == FarmBuildingState::Purchased;
     std::string status = owned ? LocalizationManager::Get(LocalizationTableNames::General, "label_skin_owned")
                          : skin->State == BuildingSkinState::Locked
-                             ? LocalizationManager::Get(LocalizationTableNames::General, "label_skin_locked")
+                             ? LocalizationManager::Get(LocalizationTableNames::General, "label_skin_found_on_field")
                              : "";
     UI::MakeText(s, tile->gameObject(), "Status", Place::Left({190, -40}, {330, 60}), status, Style::kFontSmall, Style::Ink());
     engine::Button* button = UI::MakeButton(s, tile->gameObject(), "BuyButton", Place::Right({20, 0}, {240, 120}),

@@ -7,18 +7,24 @@
 #include "core/bank_manager.h"
 #include "core/enum_names.h"
 #include "engine/camera.h"
+#include "engine/model.h"
+#include "engine/ui/text.h"
 #include "engine/physics.h"
 #include "engine/pointer.h"
 #include "engine/runtime.h"
 #include "engine/scene.h"
+#include "farm/bucket_popup.h"
 #include "farm/farm_building_controller.h"
 #include "farm/farm_data.h"
 #include "farm/farm_manager.h"
 #include "farm/farm_model_controller.h"
+#include "farm/farm_object_controller.h"
+#include "farm/litter_controller.h"
 #include "farm/farm_production_controller.h"
 #include "farm/upgrade_pointer_controller.h"
 #include "field/building_skin_data.h"
 #include "ui/input_manager.h"
+#include "ui/popup_manager.h"
 
 namespace Tillwright::Driver {
 
@@ -95,6 +101,73 @@ ordered_json FarmState() {
     buildings.push_back(std::move(e));
   }
   j["buildings"] = std::move(buildings);
+  auto amount = [](const BankSpace::CurrencyAmount& a) {
+    return ordered_json{{"currency", EnumToString(a.CurrencyType)}, {"amount", a.Amount}};
+  };
+  // Free-standing litter first, then the buildings' litter: the identifiers' order.
+  ordered_json litter = ordered_json::array();
+  for (auto* folder : {farm->LitterFolder.Get(), farm->UnlockablesLitterFolder.Get()})
+    if (folder)
+      for (auto* l : folder->GetComponentsInChildren<Farm::LitterController>(true)) {
+        std::string owner;
+        for (const auto& ref : farm->FarmBuildings)
+          if (auto* b = ref.Get())
+            for (const auto& piece : b->litter)
+              if (piece.Get() == l) owner = b->BuildingID();
+        litter.push_back({{"id", l->Identifier},
+                          {"name", l->gameObject()->name()},
+                          {"state", EnumToString(l->State())},
+                          {"cost", amount(l->UnlockCost)},
+                          {"trigger", l->BuildingTriggerName.empty() ? ordered_json(nullptr) : ordered_json(l->BuildingTriggerName)},
+                          {"building", owner.empty() ? ordered_json(nullptr) : ordered_json(owner)},
+                          {"panel", l->PanelOpen()}});
+      }
+  j["litter"] = std::move(litter);
+  ordered_json blockers = ordered_json::array();
+  for (const auto& ref : farm->FarmObjects)
+    if (auto* o = ref.Get()) {
+      auto* fog = dynamic_cast<Farm::FogOfWarController*>(o);
+      ordered_json alpha = nullptr;
+      if (fog && fog->mesh) alpha = fog->mesh->tint.a;
+      blockers.push_back({{"id", o->Identifier},
+                          {"name", o->gameObject()->name()},
+                          {"fog", fog != nullptr},
+                          {"state", EnumToString(o->ObjectState)},
+                          {"cost", amount(o->UnlockCost)},
+                          {"timerBlocked", o->IsTimerBlocked},
+                          {"countdown", o->IsTimerBlocked ? ordered_json(o->GetCountDown()) : ordered_json(nullptr)},
+                          {"hiding", fog && fog->IsHiding()},
+                          {"alpha", alpha},
+                          {"lockedShown", o->LockedFolder && o->LockedFolder->activeSelf()}});
+    }
+  j["blockers"] = std::move(blockers);
+  return j;
+}
+
+ordered_json BucketState() {
+  ordered_json j;
+  ordered_json goods = ordered_json::object();
+  if (auto* bank = BankSpace::BankManager::Instance())
+    for (const auto& [type, amount] : bank->Balance()) {
+      using BankSpace::CurrencyType;
+      if (amount <= 0 || type == CurrencyType::Coin || type == CurrencyType::Diamond || type == CurrencyType::Sun ||
+          type == CurrencyType::FieldGoal || type == CurrencyType::None)
+        continue;
+      goods[EnumToString(type)] = amount;
+    }
+  j["goods"] = std::move(goods);
+  Farm::BucketPopup* popup = nullptr;
+  if (auto* rt = engine::Runtime::CurrentOrNull())
+    for (auto* p : rt->GetScene().FindObjectsOfType<Farm::BucketPopup>())
+      if (!p->IsClosing() && !p->gameObject()->IsDestroyQueued()) popup = p;
+  j["open"] = popup != nullptr;
+  ordered_json tiles = nullptr;
+  if (popup) {
+    tiles = ordered_json::object();
+    for (const auto& [type, tile] : popup->Tiles())
+      if (auto* t = tile.Get()) tiles[EnumToString(type)] = t->Amount ? std::stoi(t->Amount->text) : 0;
+  }
+  j["tiles"] = std::move(tiles);
   return j;
 }
 

@@ -11,8 +11,15 @@ namespace Tillwright::Driver {
 
 // {"shown", "initialized", "hasBuildingsReady", "focus": [x, y, z], "buildings": [{"id", "type",
 // "state", "skin", "model", "produces", "production", "secondsLeft", "product", "pointer",
-// "affordable"}...]}; null when there is no farm.
+// "affordable", "skins": [{"skin", "name", "state", "cost"}...]}...], "litter": [{"id", "name",
+// "state", "cost", "trigger", "building", "panel"}...] (identifier order), "blockers": [{"id",
+// "name", "fog", "state", "cost", "timerBlocked", "countdown", "hiding", "alpha",
+// "lockedShown"}...]}; null when there is no farm.
 nlohmann::ordered_json FarmState();
+
+// {"goods": {currency: amount} of every good held (money and progress excluded), "open",
+// "tiles": {currency: amount shown} of the open bucket popup, else null}.
+nlohmann::ordered_json BucketState();
 
 // The screen point of the object's centre: the middle of its collider when it has one, else
 // its position. Throws std::invalid_argument when there is no such active object or it lies

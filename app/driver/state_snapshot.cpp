@@ -64,6 +64,7 @@ std::string StateSnapshot(App::GameSession& session, const engine::Clock& clock)
     for (const auto& address : panels->PanelAddresses()) s["panels"].push_back(address);
   s["field"] = FieldState();
   s["farm"] = FarmState();
+  s["bucket"] = BucketState();
   s["ads"] = AdsState();
   s["tutorial"] = TutorialState();
   s["story"] = StoryState();

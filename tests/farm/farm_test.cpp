@@ -62,7 +62,7 @@ TEST_F(FarmFixture, TheSaveRecordHasTheMembersOrderAndNullsOfItsFormat) {
   Seconds(30);
   ordered_json j = farm->BuildSaveData();
   EXPECT_EQ(Keys(j), (std::vector<std::string>{"FarmBuildingSaveDatas", "FarmProductionSaveDatas",
-                                               "FarmBuildingSkinDatas", "LitterSaveDatas"}));
+                                               "FarmBuildingSkinDatas", "LitterSaveDatas", "FarmObjectSaveDatas"}));
   EXPECT_TRUE(j["FarmProductionSaveDatas"].is_null());
   ASSERT_EQ(j["FarmBuildingSaveDatas"].size(), 2u);  // one per building, in the farm's order
   const ordered_json& coop = j["FarmBuildingSaveDatas"][0];

@@ -1,0 +1,25 @@
+#pragma once
+// The farm file's litter and blocked objects (fog, ...): built into the farm scene after the
+// buildings, handed to the farm manager and to the buildings that own litter.
+#include <map>
+#include <string>
+
+#include <nlohmann/json_fwd.hpp>
+
+namespace engine {
+class GameObject;
+class Scene;
+}  // namespace engine
+
+namespace Farm {
+
+class FarmBuildingController;
+class FarmManager;
+
+// Throws engine::Error naming the source and the member on a bad description.
+void BuildFarmLitterAndBlockers(engine::Scene& scene, const nlohmann::ordered_json& farm, const std::string& source,
+                                engine::GameObject* farmRoot, engine::GameObject* litterFolder,
+                                engine::GameObject* buildingLitterFolder,
+                                const std::map<std::string, FarmBuildingController*>& buildings, FarmManager& manager);
+
+}  // namespace Farm
