@@ -648,9 +648,52 @@ bool AutoPlayer::BringIntoView(const Json& building) {
   return false;
 }
 
+// The confirmation the bot's own tap asked for (fog, litter): pay, or leave it when the coins
+// do not reach (the popup then stays open and shakes).
+bool AutoPlayer::ConfirmFarmPurchase() {
+  const std::string window = "ConfirmPurchasePopup(Clone)/Window/";
+  if (ClickElement(window + "PurchaseButton")) {
+    Wait(1.0);
+    Look();
+    if (!IsPopupOpen(state_, "ConfirmPurchasePopup")) return true;
+  }
+  if (!ClickElement(window + "CancelButton")) ClickElement(window + "CloseButton");
+  Wait(0.5);
+  return true;
+}
+
+// The open litter panel: cleaned for its price when the coins reach, else the litter's
+// building rests a while.
+bool AutoPlayer::CleanLitter() {
+  bool open = false;
+  for (const auto& p : state_["panels"]) open = open || p == "LitterPanel";
+  if (!open) return false;
+  const Json& farm = state_["farm"];
+  for (const auto& l : farm["litter"]) {
+    if (!l.value("panel", false)) continue;
+    long long coins = state_["bank"].value("Coin", 0LL);
+    if (l["cost"].value("currency", "") == "Coin" && l["cost"].value("amount", 0LL) <= coins) {
+      for (const auto& e : Ui()) {
+        std::string path = Str(e, "path");
+        if (path.find("LitterPanel") != std::string::npos && EndsWith(path, "/PurchaseButton") &&
+            e.value("interactable", false)) {
+          Ok("click " + path);
+          Wait(0.8);
+          return true;
+        }
+      }
+    }
+    if (l["building"].is_string())
+      farmResting_[l["building"].get<std::string>()] = state_["frame"].get<long long>() + static_cast<long long>(60 * kFps);
+  }
+  return false;
+}
+
 bool AutoPlayer::PlayFarm() {
   if (++farmActs_ > 40) return false;  // a visit is short
   const Json& popups = state_["popups"];
+  if (!popups.empty() && popups.back() == "ConfirmPurchasePopup") return ConfirmFarmPurchase();
+  if (CleanLitter()) return true;
   if (!popups.empty() && popups.back() == "SkinSelectPopup") {
     // The cheapest skin that can be bought: the first one buys the building.
     Json best;
@@ -671,18 +714,30 @@ bool AutoPlayer::PlayFarm() {
   // A copy: bringing a building into view looks at the game again.
   const Json farm = state_["farm"];
   if (!farm.is_object()) return false;
+  const long long frame = state_["frame"].get<long long>();
+  auto resting = [&](const Json& b) {
+    auto it = farmResting_.find(b["id"].get<std::string>());
+    return it != farmResting_.end() && frame < it->second;
+  };
   auto tap = [&](const Json& b) {
     if (!BringIntoView(b)) return false;
+    const Json before = Json::array({state_["popups"], state_["panels"], b["state"], b["production"]});
     if (!Ok("tap-object " + b["id"].get<std::string>()).value("ok", false)) return false;
     Wait(0.8);
+    Look();
+    // A tap that changed nothing (fog not yet for sale over it): leave the building a while.
+    Json now;
+    for (const auto& o : state_["farm"]["buildings"])
+      if (o["id"] == b["id"]) now = Json::array({state_["popups"], state_["panels"], o["state"], o["production"]});
+    if (now == before) farmResting_[b["id"].get<std::string>()] = frame + static_cast<long long>(60 * kFps);
     return true;
   };
   for (const auto& b : farm["buildings"])
-    if (b["production"] == "ProductReady" && tap(b)) return true;
+    if (b["production"] == "ProductReady" && !resting(b) && tap(b)) return true;
   // Buy the cheapest building the coins reach.
   Json best;
   for (const auto& b : farm["buildings"])
-    if (b["state"] == "Available" && b.value("affordable", false) &&
+    if (b["state"] == "Available" && b.value("affordable", false) && !resting(b) &&
         (best.is_null() || b["target"]["amount"].get<long long>() < best["target"]["amount"].get<long long>()))
       best = b;
   if (!best.is_null() && tap(best)) return true;
@@ -701,7 +756,9 @@ void AutoPlayer::Act() {
   if (FollowTutorial()) return;
   // The skin popup is the farm's own business; every other popup is taken as it comes.
   const Json& popups = state_["popups"];
-  if (state_["gameState"] == "Farm" && !popups.empty() && popups.back() == "SkinSelectPopup" && PlayFarm()) return;
+  if (state_["gameState"] == "Farm" && !popups.empty() &&
+      (popups.back() == "SkinSelectPopup" || popups.back() == "ConfirmPurchasePopup") && PlayFarm())
+    return;
   if (HandlePopup()) return;
   if (ShipMissions()) return;
   if (state_["gameState"] == "Farm") {
@@ -726,8 +783,10 @@ void AutoPlayer::Act() {
     return;
   }
   // A new level not yet touched: the farm first, so that it costs the field nothing.
-  if (level_ && !levelTouched_ && WantsFarm(true) && ClickElement("FarmOpenButton")) {
+  if (level_ && !levelTouched_ && farmVisitedBefore_ != level_->levelID && WantsFarm(true) &&
+      ClickElement("FarmOpenButton")) {
     farmBetweenLevels_ = true;
+    farmVisitedBefore_ = level_->levelID;
     Wait(4.5);
     return;
   }

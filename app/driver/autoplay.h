@@ -107,6 +107,8 @@ class AutoPlayer {
   // The farm: whether to go there now, and one action there (false: nothing left to do).
   bool WantsFarm(bool betweenLevels) const;
   bool PlayFarm();
+  bool CleanLitter();
+  bool ConfirmFarmPurchase();
   bool BringIntoView(const Json& building);
 
   // Field helpers over the last state.
@@ -147,6 +149,10 @@ class AutoPlayer {
   int farmActs_ = 0;             // actions in this visit
   bool levelTouched_ = false;    // the bot has acted on the current level's field
   bool farmBetweenLevels_ = false;  // the visit began before the level was touched
+  int farmVisitedBefore_ = -1;      // the level whose untouched field already sent the bot to the farm
+  // Buildings whose tap led nowhere (under fog not yet for sale, litter out of reach of the
+  // coins) -> frame until which they are left alone.
+  std::map<std::string, long long> farmResting_;
   std::vector<AutoplayLevel> finished_;
   // A won level until its reward is collected, the coins added before it and since when.
   std::optional<AutoplayLevel> rewarded_;
