@@ -19,7 +19,6 @@ set(LAYERS engine core presentation analytics ui field ads tutorial farm mission
 
 # Includes that break the rule today and are being moved; none may be added.
 set(KNOWN_EXCEPTIONS
-  core/csv_reader.cpp:field/field_data.h
   ui/field_goal_panel.cpp:field/field_data.h
 )
 

@@ -16,7 +16,7 @@ std::string FormatCsvError(const std::string& source, int line, const std::strin
 CsvError::CsvError(std::string source, int line, std::string reason)
     : ContentError(source, line, "", reason, FormatCsvError(source, line, reason)) {}
 
-std::vector<CsvRecord> Csv::Parse(std::string_view text, const std::string& source) {
+std::vector<CsvRecord> Csv::Parse(std::string_view text, const std::string& source, CsvBlankLines blankLines) {
   // Tables saved by spreadsheet programs often start with a byte-order mark.
   if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
 
@@ -38,25 +38,23 @@ std::vector<CsvRecord> Csv::Parse(std::string_view text, const std::string& sour
     record = CsvRecord{};
     recordStarted = false;
   };
-  // Consumes a line break at i (CRLF, LF or a lone CR); true if there was one.
+  auto atLineBreak = [&] { return i < n && (text[i] == '\n' || (text[i] == '\r' && i + 1 < n && text[i + 1] == '\n')); };
+  // Consumes a line break at i (CRLF or LF); true if there was one.
   auto takeLineBreak = [&]() -> bool {
-    if (i >= n) return false;
-    if (text[i] == '\n') {
-      ++i;
-    } else if (text[i] == '\r') {
-      ++i;
-      if (i < n && text[i] == '\n') ++i;
-    } else {
-      return false;
-    }
+    if (!atLineBreak()) return false;
+    i += text[i] == '\r' ? 2 : 1;
     ++line;
     return true;
   };
 
   while (i < n) {
     if (!recordStarted) {
-      // A line with nothing on it is not a record.
-      if (takeLineBreak()) continue;
+      // A line with nothing on it is not a record, unless the table numbers its rows by line.
+      const int blankLine = line;
+      if (takeLineBreak()) {
+        if (blankLines == CsvBlankLines::Keep) records.push_back(CsvRecord{blankLine, {std::string()}});
+        continue;
+      }
       recordStarted = true;
       record.line = line;
     }
@@ -77,10 +75,9 @@ std::vector<CsvRecord> Csv::Parse(std::string_view text, const std::string& sour
           closed = true;
           break;
         }
-        if (c == '\r' || c == '\n') {
+        if (takeLineBreak()) {
           // Line breaks inside quotes belong to the field; keep CRLF as LF so texts match
           // whatever the file's line ending.
-          takeLineBreak();
           field += '\n';
           continue;
         }
@@ -106,7 +103,7 @@ std::vector<CsvRecord> Csv::Parse(std::string_view text, const std::string& sour
                      std::string("unexpected character '") + text[i] + "' after a closing quote");
     }
     // An unquoted field runs to the next comma or line break.
-    while (i < n && text[i] != ',' && text[i] != '\r' && text[i] != '\n') {
+    while (i < n && text[i] != ',' && !atLineBreak()) {
       if (text[i] == '"')
         throw CsvError(source, line, "quote inside an unquoted field (quote the whole field)");
       field += text[i];

@@ -6,7 +6,6 @@
 #include <limits>
 #include <sstream>
 
-#include "core/csv_reader.h"
 #include "core/helpers.h"
 #include "engine/content.h"
 #include "engine/csv.h"
@@ -35,36 +34,10 @@ std::optional<long long> ParseWhole(std::string_view cell, long long lo, long lo
   return v;
 }
 
-// Splits at sep; every piece has its carriage returns removed. A final empty line (the text
-// ended with a line break) is dropped: authors' editors add one without asking.
-std::vector<std::string> SplitTableLines(std::string_view text, char sep) {
-  std::vector<std::string> lines;
-  size_t from = 0;
-  for (;;) {
-    size_t at = text.find(sep, from);
-    if (at == std::string_view::npos) {
-      lines.emplace_back(text.substr(from));
-      break;
-    }
-    lines.emplace_back(text.substr(from, at - from));
-    from = at + 1;
-  }
-  if (lines.size() > 1 && Tillwright::Core::Helper::CleanString(lines.back()).empty()) lines.pop_back();
-  return lines;
-}
-
-std::vector<std::string> SplitCells(std::string_view line, char sep) {
+std::vector<std::string> CleanCells(const std::vector<std::string>& fields) {
   std::vector<std::string> cells;
-  size_t from = 0;
-  for (;;) {
-    size_t at = line.find(sep, from);
-    if (at == std::string_view::npos) {
-      cells.push_back(Tillwright::Core::Helper::CleanString(line.substr(from)));
-      return cells;
-    }
-    cells.push_back(Tillwright::Core::Helper::CleanString(line.substr(from, at - from)));
-    from = at + 1;
-  }
+  for (const auto& f : fields) cells.push_back(Tillwright::Core::Helper::CleanString(f));
+  return cells;
 }
 
 std::string Quoted(const std::string& s) { return "'" + s + "'"; }
@@ -77,33 +50,30 @@ std::string BoxTablePath(int levelID) {
   return std::string("BoxData/BoxData_Level_") + digits;
 }
 
-std::vector<BoxData> ParseBoxTable(std::string_view text, const std::string& source,
-                                   const BoxContentLookup& lookup, char lineSeparator,
-                                   char fieldSeparator) {
-  std::vector<BoxData> boxes;
-  auto lines = SplitTableLines(text, lineSeparator);
-  for (size_t i = 1; i < lines.size(); ++i) {
-    const int lineNumber = static_cast<int>(i) + 1;
-    auto fail = [&](const std::string& reason) { throw engine::CsvError(source, lineNumber, reason); };
-    engine::Log::Debug("Loading Box " + std::to_string(i));
-    auto cells = SplitCells(lines[i], fieldSeparator);
-    if (cells.size() == 1 && cells[0].empty()) fail("empty line");
-    if (cells.size() < 4)
-      fail("4 cells expected (ID, cost, type, content), found " + std::to_string(cells.size()));
-    engine::Log::Debug(cells[1]);
+BoxData ParseBoxRow(const engine::CsvRecord& row, int index, const std::string& source, const BoxContentLookup& lookup) {
+  auto fail = [&](const std::string& reason) { throw engine::CsvError(source, row.line, reason); };
+  engine::Log::Debug("Loading Box " + std::to_string(index));
+  const auto cells = CleanCells(row.fields);
+  if (cells.size() == 1 && cells[0].empty()) fail("empty line");
+  if (cells.size() < 4) fail("4 cells expected (ID, cost, type, content), found " + std::to_string(cells.size()));
+  engine::Log::Debug(cells[1]);
 
-    auto id = ParseWhole(cells[0], std::numeric_limits<int16_t>::min(), std::numeric_limits<int16_t>::max());
-    if (!id) fail("box ID " + Quoted(cells[0]) + " is not a whole number from -32768 to 32767");
-    auto cost = ParseWhole(cells[1], std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
-    if (!cost) fail("cost " + Quoted(cells[1]) + " is not a whole number");
-    auto type = Tillwright::Core::EnumFromString<Field::BoxType>(TrimSpaces(cells[2]));
-    if (!type) fail(Quoted(cells[2]) + " is not a BoxType (Normal)");
-    std::shared_ptr<FieldObjectData> content = lookup ? lookup(cells[3]) : nullptr;
-    if (!content) fail("content key " + Quoted(cells[3]) + " is not in the content list");
-    boxes.emplace_back(static_cast<int>(*id),
-                       BankSpace::CurrencyAmount(BankSpace::CurrencyType::Sun, static_cast<int32_t>(*cost)),
-                       *type, std::move(content));
-  }
+  auto id = ParseWhole(cells[0], std::numeric_limits<int16_t>::min(), std::numeric_limits<int16_t>::max());
+  if (!id) fail("box ID " + Quoted(cells[0]) + " is not a whole number from -32768 to 32767");
+  auto cost = ParseWhole(cells[1], std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max());
+  if (!cost) fail("cost " + Quoted(cells[1]) + " is not a whole number");
+  auto type = Tillwright::Core::EnumFromString<Field::BoxType>(TrimSpaces(cells[2]));
+  if (!type) fail(Quoted(cells[2]) + " is not a BoxType (Normal)");
+  std::shared_ptr<FieldObjectData> content = lookup ? lookup(cells[3]) : nullptr;
+  if (!content) fail("content key " + Quoted(cells[3]) + " is not in the content list");
+  return BoxData(static_cast<int>(*id), BankSpace::CurrencyAmount(BankSpace::CurrencyType::Sun, static_cast<int32_t>(*cost)),
+                 *type, std::move(content));
+}
+
+std::vector<BoxData> ParseBoxTable(std::string_view text, const std::string& source, const BoxContentLookup& lookup) {
+  std::vector<BoxData> boxes;
+  auto rows = engine::Csv::Parse(text, source, engine::CsvBlankLines::Keep);
+  for (size_t i = 1; i < rows.size(); ++i) boxes.push_back(ParseBoxRow(rows[i], static_cast<int>(i), source, lookup));
   return boxes;
 }
 
@@ -121,14 +91,7 @@ std::vector<BoxData> LoadLevelBoxTable(int levelID) {
   });
 }
 
-void LevelData::LoadExternalData() {
-  if (auto* reader = General::CSVReader::Instance()) {
-    if (reader->CSVContentDatas.empty()) reader->CSVContentDatas = LoadCSVContentDatas();
-    BoxDataList = reader->LoadLevelBoxData(LevelID);
-  } else {
-    BoxDataList = LoadLevelBoxTable(LevelID);
-  }
-}
+void LevelData::LoadExternalData() { BoxDataList = LoadLevelBoxTable(LevelID); }
 
 std::optional<BankSpace::CurrencyAmount> LevelData::GetReward(BankSpace::CurrencyType type) const {
   for (const auto& r : LevelFinishedRewards)
@@ -146,10 +109,10 @@ void AddonData::LoadCSV() {
   std::vector<int> generate;
   std::vector<int> cost;
   const std::string source = !CSVSource.empty() ? CSVSource : Address;
-  auto lines = SplitTableLines(CSV, '\n');
-  for (size_t i = 1; i < lines.size(); ++i) {
-    const int lineNumber = static_cast<int>(i) + 1;
-    auto cells = SplitCells(lines[i], ',');
+  auto rows = engine::Csv::Parse(CSV, source, engine::CsvBlankLines::Keep);
+  for (size_t i = 1; i < rows.size(); ++i) {
+    const int lineNumber = rows[i].line;
+    const auto cells = CleanCells(rows[i].fields);
     if (cells.size() < 2)
       throw engine::CsvError(source, lineNumber, "2 cells expected (income, level-up cost), found " +
                                                      std::to_string(cells.size()));

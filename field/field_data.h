@@ -17,6 +17,23 @@
 namespace Farm {
 class BuildingSkinData;
 }
+namespace engine {
+struct CsvRecord;
+}
+
+namespace Field {
+class FieldObjectData;
+}
+
+namespace General {
+
+// A content key of the box tables and the description it stands for.
+struct FieldObjectContentData {
+  std::string Key;
+  std::shared_ptr<Field::FieldObjectData> FieldObjectData;
+};
+
+}  // namespace General
 
 namespace Field {
 
@@ -152,11 +169,12 @@ using BoxContentLookup = std::function<std::shared_ptr<FieldObjectData>(const st
 // and content key. A line that doesn't parse throws engine::CsvError with `source` and its
 // line number; a final empty line (a table ending with a line break) is skipped.
 std::vector<BoxData> ParseBoxTable(std::string_view text, const std::string& source,
-                                   const BoxContentLookup& lookup, char lineSeparator = '\n',
-                                   char fieldSeparator = ',');
+                                   const BoxContentLookup& lookup);
+// One line of a box table after its header (`index` counts them from 1, for the log).
+BoxData ParseBoxRow(const engine::CsvRecord& row, int index, const std::string& source, const BoxContentLookup& lookup);
 
-// Reads the box table of a level from the content folder with the default separators and the
-// content keys of the shipped list (used when no CSV reader is in the scene).
+// Reads the box table of a level from the content folder with the content keys of the shipped
+// list.
 std::vector<BoxData> LoadLevelBoxTable(int levelID);
 
 }  // namespace Field

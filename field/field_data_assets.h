@@ -13,7 +13,6 @@
 #include <string_view>
 #include <vector>
 
-#include "core/csv_reader.h"
 #include "field/field_data.h"
 
 namespace engine {

@@ -5,6 +5,8 @@
 #include <limits>
 
 #include "core/enum_names.h"
+#include "core/helpers.h"
+#include "engine/csv.h"
 
 namespace Tillwright::MissionSystem {
 
@@ -19,18 +21,11 @@ CurrencyType TargetColumnCurrency(int column) {
 
 namespace {
 
-std::vector<std::string> SplitFields(std::string_view line) {
+// Carriage returns are removed from every field that is read.
+std::vector<std::string> Fields(const engine::CsvRecord& record) {
   std::vector<std::string> out;
-  size_t from = 0;
-  for (;;) {
-    size_t at = line.find(',', from);
-    std::string field;
-    for (char c : line.substr(from, at == std::string_view::npos ? std::string_view::npos : at - from))
-      if (c != '\r') field.push_back(c);
-    out.push_back(std::move(field));
-    if (at == std::string_view::npos) return out;
-    from = at + 1;
-  }
+  for (const auto& f : record.fields) out.push_back(Tillwright::Core::Helper::CleanString(f));
+  return out;
 }
 
 // A decimal integer in the signed 16-bit range, nothing else (no sign but '-', no spaces).
@@ -47,32 +42,27 @@ bool ParseShort(const std::string& text, int& out) {
 
 MissionFileContent ParseMissionFile(std::string_view text) {
   MissionFileContent content;
-  std::vector<std::string_view> lines;
-  size_t from = 0;
-  for (;;) {
-    size_t at = text.find('\n', from);
-    lines.push_back(text.substr(from, at == std::string_view::npos ? std::string_view::npos : at - from));
-    if (at == std::string_view::npos) break;
-    from = at + 1;
+  std::vector<engine::CsvRecord> records;
+  try {
+    records = engine::Csv::Parse(text, kMissionFile, engine::CsvBlankLines::Keep);
+  } catch (const engine::CsvError& e) {
+    content.problems.push_back({e.Line(), e.Reason()});
+    return content;
   }
-  // The line feed that ends the last line opens no line of its own.
-  if (lines.size() > 1 && lines.back().find_first_not_of('\r') == std::string_view::npos) lines.pop_back();
 
   // The header names the target columns, so that a moved column shows.
-  if (!lines.empty()) {
-    std::vector<std::string> header = SplitFields(lines[0]);
-    for (int c = kFirstTargetColumn; c < kColumnCount; ++c) {
-      std::string want = Tillwright::Core::EnumToString(TargetColumnCurrency(c));
-      std::string got = c < static_cast<int>(header.size()) ? header[c] : "";
-      if (got != want)
-        content.problems.push_back({1, "header column " + std::to_string(c) + " must name the currency " + want +
-                                           ", names '" + got + "'"});
-    }
+  std::vector<std::string> header = records.empty() ? std::vector<std::string>{} : Fields(records[0]);
+  for (int c = kFirstTargetColumn; c < kColumnCount; ++c) {
+    std::string want = Tillwright::Core::EnumToString(TargetColumnCurrency(c));
+    std::string got = c < static_cast<int>(header.size()) ? header[c] : "";
+    if (got != want)
+      content.problems.push_back({1, "header column " + std::to_string(c) + " must name the currency " + want +
+                                         ", names '" + got + "'"});
   }
 
-  for (size_t i = 1; i < lines.size(); ++i) {
-    int line = static_cast<int>(i) + 1;
-    std::vector<std::string> fields = SplitFields(lines[i]);
+  for (size_t i = 1; i < records.size(); ++i) {
+    int line = records[i].line;
+    std::vector<std::string> fields = Fields(records[i]);
     auto problem = [&](const std::string& message) { content.problems.push_back({line, message}); };
     if (fields.size() == 1 && fields[0].empty()) {
       problem("empty line; every line after the header is a mission");

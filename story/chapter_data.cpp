@@ -3,7 +3,7 @@
 #include <charconv>
 
 #include "core/helpers.h"
-#include "story/story_reader.h"
+#include "engine/csv.h"
 
 namespace Tillwright::Story {
 
@@ -22,11 +22,20 @@ bool ParseShortInt(std::string_view text, int& out) {
 }
 
 std::unique_ptr<ChapterTriggerLine> ParseChapterTriggerLine(std::string_view line, std::string* error) {
+  try {
+    auto records = engine::Csv::Parse(line);
+    return ParseChapterTrigger(records.empty() ? std::vector<std::string>{""} : records.front().fields, error);
+  } catch (const engine::CsvError& e) {
+    if (error) *error = e.Reason();
+    return nullptr;
+  }
+}
+
+std::unique_ptr<ChapterTriggerLine> ParseChapterTrigger(const std::vector<std::string>& fields, std::string* error) {
   auto fail = [&](std::string why) {
     if (error) *error = std::move(why);
     return nullptr;
   };
-  std::vector<std::string> fields = SplitAt(line, StoryReader::fieldSeperator);
   if (fields.size() < 4) return fail("needs chapter ID, script, trigger kind and parameter");
   auto out = std::make_unique<ChapterTriggerLine>();
   if (!ParseShortInt(fields[0], out->chapterID)) return fail("chapter ID \"" + Core::Helper::CleanString(fields[0]) + "\" is not a number from -32768 to 32767");

@@ -73,6 +73,8 @@ struct ChapterTriggerLine {
 
 // Null with `error` set when the line is short or a number does not parse; an unknown kind is
 // no error here (the chapter simply never matches).
+std::unique_ptr<ChapterTriggerLine> ParseChapterTrigger(const std::vector<std::string>& fields, std::string* error);
+// The same for one line of text.
 std::unique_ptr<ChapterTriggerLine> ParseChapterTriggerLine(std::string_view line, std::string* error);
 
 // A decimal in the signed 16-bit range with optional white space (a carriage return included)

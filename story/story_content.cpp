@@ -12,6 +12,7 @@
 
 #include "core/helpers.h"
 #include "engine/assets.h"
+#include "engine/csv.h"
 #include "engine/string_tables.h"
 #include "story/chapter_data.h"
 #include "story/story_manager.h"
@@ -39,7 +40,9 @@ std::string ScriptFile(const std::string& language, const std::string& name) {
   return "story/" + language + "/" + name + ".csv";
 }
 
-bool IsBlank(const std::string& line) { return Core::Helper::CleanString(line).find_first_not_of(" \t") == std::string::npos; }
+bool IsBlankRow(const engine::CsvRecord& row) {
+  return row.fields.size() == 1 && Core::Helper::CleanString(row.fields[0]).find_first_not_of(" \t") == std::string::npos;
+}
 
 }  // namespace
 
@@ -182,15 +185,21 @@ std::vector<StoryFault> CheckStoryContent(const StoryCheckContext& c) {
     return faults;
   }
   std::set<int> ids;
-  std::vector<std::string> lines = SplitAt(*list, StoryReader::lineSeperater);
-  for (size_t i = 1; i < lines.size(); ++i) {
-    int lineNumber = static_cast<int>(i) + 1;
-    if (IsBlank(lines[i])) {
-      if (i + 1 < lines.size()) add(kTriggerListFile, lineNumber, "an empty line");
+  std::vector<engine::CsvRecord> rows;
+  try {
+    rows = engine::Csv::Parse(*list, kTriggerListFile, engine::CsvBlankLines::Keep);
+  } catch (const engine::CsvError& e) {
+    add(kTriggerListFile, e.Line(), e.Reason());
+    return faults;
+  }
+  for (size_t i = 1; i < rows.size(); ++i) {
+    int lineNumber = rows[i].line;
+    if (IsBlankRow(rows[i])) {
+      add(kTriggerListFile, lineNumber, "an empty line");
       continue;
     }
     std::string error;
-    auto line = ParseChapterTriggerLine(lines[i], &error);
+    auto line = ParseChapterTrigger(rows[i].fields, &error);
     if (!line) {
       add(kTriggerListFile, lineNumber, error);
       continue;
@@ -232,10 +241,15 @@ std::vector<StoryFault> CheckStoryContent(const StoryCheckContext& c) {
       std::vector<ScriptProblem> problems;
       MessageList messages = reader.LoadChapter(*script, file, &problems);
       for (const auto& p : problems) add(file, p.line, p.message);
-      std::vector<std::string> scriptLines = SplitAt(*script, StoryReader::lineSeperater);
-      for (size_t k = 1; k < scriptLines.size(); ++k) {
-        int n = static_cast<int>(k) + 1;
-        std::vector<std::string> f = SplitAt(scriptLines[k], StoryReader::fieldSeperator);
+      std::vector<engine::CsvRecord> scriptRows;
+      try {
+        scriptRows = engine::Csv::Parse(*script, file);
+      } catch (const engine::CsvError&) {
+        // Named by the reader above.
+      }
+      for (size_t k = 1; k < scriptRows.size(); ++k) {
+        int n = scriptRows[k].line;
+        const std::vector<std::string>& f = scriptRows[k].fields;
         if (f[0] == "Message" && f.size() >= 4) {
           if (f[1].empty()) add(file, n, "a message without words");
           if (!f[2].empty() && !reader.GetCharacter(f[2]))
@@ -245,7 +259,7 @@ std::vector<StoryFault> CheckStoryContent(const StoryCheckContext& c) {
           std::string key = Core::Helper::CleanString(f[2]);
           if (c.hasStoryKey && !key.empty() && !c.hasStoryKey(lang, key))
             add(file, n, "no caption " + key + " in strings/" + lang + "/Story.csv");
-        } else if (f[0] != "Message" && f[0] != "Image" && !IsBlank(scriptLines[k])) {
+        } else if (f[0] != "Message" && f[0] != "Image" && !IsBlankRow(scriptRows[k])) {
           add(file, n, "unknown line kind \"" + Core::Helper::CleanString(f[0]) + "\" (Message or Image)");
         }
       }

@@ -4,6 +4,7 @@
 #include "core/save_json.h"
 #include "core/save_manager.h"
 #include "engine/assets.h"
+#include "engine/csv.h"
 #include "engine/log.h"
 #include "engine/runtime.h"
 #include "engine/scene.h"
@@ -105,13 +106,21 @@ engine::Routine StoryManager::LoadChapterTriggerList(std::string address) {
     chapterLoadingFinished = true;
     co_return;
   }
-  std::vector<std::string> lines = SplitAt(text->text, StoryReader::lineSeperater);
-  for (size_t i = 1; i < lines.size(); ++i) {
-    if (Core::Helper::CleanString(lines[i]).empty()) continue;  // the end of the file
+  std::vector<engine::CsvRecord> records;
+  try {
+    records = engine::Csv::Parse(text->text, text->name);
+  } catch (const engine::CsvError& e) {
+    engine::Log::Error(std::string("Story: ") + e.what() + "; no chapters");
+    chapterLoadingFinished = true;
+    co_return;
+  }
+  for (size_t i = 1; i < records.size(); ++i) {
+    const std::vector<std::string>& fields = records[i].fields;
+    if (fields.size() == 1 && Core::Helper::CleanString(fields[0]).empty()) continue;
     std::string error;
-    std::unique_ptr<ChapterTriggerLine> line = ParseChapterTriggerLine(lines[i], &error);
+    std::unique_ptr<ChapterTriggerLine> line = ParseChapterTrigger(fields, &error);
     if (!line) {
-      engine::Log::Warning("Story: " + text->name + ":" + std::to_string(i + 1) + ": " + error + "; skipped");
+      engine::Log::Warning("Story: " + text->name + ":" + std::to_string(records[i].line) + ": " + error + "; skipped");
       continue;
     }
     auto script = assets.LoadAsync<ChapterTextAsset>(line->scriptAddress);

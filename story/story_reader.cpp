@@ -1,22 +1,9 @@
 #include "story/story_reader.h"
 
+#include "engine/csv.h"
 #include "engine/log.h"
 
 namespace Tillwright::Story {
-
-std::vector<std::string> SplitAt(std::string_view text, char separator) {
-  std::vector<std::string> out;
-  size_t from = 0;
-  for (;;) {
-    size_t at = text.find(separator, from);
-    if (at == std::string_view::npos) {
-      out.emplace_back(text.substr(from));
-      return out;
-    }
-    out.emplace_back(text.substr(from, at - from));
-    from = at + 1;
-  }
-}
 
 MessageList StoryReader::LoadChapter(std::string_view script, const std::string& file,
                                      std::vector<ScriptProblem>* problems) const {
@@ -26,10 +13,16 @@ MessageList StoryReader::LoadChapter(std::string_view script, const std::string&
                          ": " + message);
     if (problems) problems->push_back({line, message});
   };
-  std::vector<std::string> lines = SplitAt(script, lineSeperater);
-  for (size_t i = 1; i < lines.size(); ++i) {
-    int lineNumber = static_cast<int>(i) + 1;
-    std::vector<std::string> fields = SplitAt(lines[i], fieldSeperator);
+  std::vector<engine::CsvRecord> records;
+  try {
+    records = engine::Csv::Parse(script, file);
+  } catch (const engine::CsvError& e) {
+    problem(e.Line(), e.Reason() + "; the script is not read");
+    return messages;
+  }
+  for (size_t i = 1; i < records.size(); ++i) {
+    int lineNumber = records[i].line;
+    const std::vector<std::string>& fields = records[i].fields;
     const std::string& kind = fields[0];
     if (kind == "Message") {
       if (fields.size() < 4) {
@@ -42,7 +35,7 @@ MessageList StoryReader::LoadChapter(std::string_view script, const std::string&
         problem(lineNumber, "an Image line needs an icon and a caption key; skipped");
         continue;
       }
-      // Carriage returns of a script saved with CRLF line ends would end up in the key.
+      // A stray carriage return would end up in the key.
       std::string caption = fields[2];
       while (!caption.empty() && caption.back() == '\r') caption.pop_back();
       messages.push_back(std::make_shared<ImageMessageData>(engine::Sprite{fields[1], std::nullopt}, caption));

@@ -1,6 +1,6 @@
 #pragma once
-// Turns a chapter script into its messages. A script is comma-separated, one message per line
-// after a header line, with no quoting: a text cannot hold a comma.
+// Turns a chapter script into its messages. A script is a comma-separated table (the engine's
+// reader), one message per line after a header line; a text that holds a comma is quoted.
 //   Message,<text>,<speaker>,<emotion>
 //   Image,<icon>,<caption key of the Story table>
 // Lines of any other kind produce nothing; a short "Message" or "Image" line is skipped with a
@@ -38,8 +38,5 @@ class StoryReader {
  private:
   const CharacterList& characters_;
 };
-
-// Splits at every separator; "" gives one empty field.
-std::vector<std::string> SplitAt(std::string_view text, char separator);
 
 }  // namespace Tillwright::Story

@@ -12,6 +12,7 @@
 
 #include "app/driver/content_check_internal.h"
 #include "core/currency.h"
+#include "core/helpers.h"
 #include "engine/assets.h"
 #include "engine/content_error.h"
 #include "engine/csv.h"
@@ -75,56 +76,39 @@ void CheckBoxTable(Context& c, int levelID, const std::string& levelFile,
     c.Add(levelFile, 1, "its box table " + rel + " is missing: the level sells no boxes without it");
     return;
   }
-  // The reader stops at the first bad line; line by line, every bad line is found.
-  std::vector<std::string> lines;
-  for (size_t from = 0;;) {
-    size_t at = text->find('\n', from);
-    lines.push_back(text->substr(from, at == std::string::npos ? std::string::npos : at - from));
-    if (at == std::string::npos) break;
-    from = at + 1;
+  std::vector<engine::CsvRecord> rows;
+  try {
+    rows = engine::Csv::Parse(*text, rel, engine::CsvBlankLines::Keep);
+  } catch (const engine::CsvError& e) {
+    c.Add(rel, e.Line(), e.Reason());
+    return;
   }
-  auto blank = [](std::string s) {
-    s.erase(std::remove(s.begin(), s.end(), '\r'), s.end());
-    return s.empty();
-  };
-  if (lines.size() > 1 && blank(lines.back())) lines.pop_back();
-  if (lines.empty() || blank(lines.front())) {
+  if (rows.empty() || (rows.front().fields.size() == 1 && Tillwright::Core::Helper::CleanString(rows.front().fields[0]).empty())) {
     c.Add(rel, 1, "the header line is missing (ID,Cost,BoxType,Content)");
-  } else if (std::count(lines.front().begin(), lines.front().end(), ',') < 3) {
+  } else if (rows.front().fields.size() < 4) {
     c.Add(rel, 1, "the header names fewer than the 4 columns a box line has (ID,Cost,BoxType,Content)");
   }
-  if (lines.size() < 2)
+  if (rows.size() < 2)
     c.Add(rel, 1, "no box follows the header: level " + std::to_string(levelID) +
                       " sells no workers, so it cannot be won");
+  // The reader stops at the first bad line; row by row, every bad line is found.
   auto lookup = Lookup(contents);
-  for (size_t k = 1; k < lines.size(); ++k) {
+  std::map<int, int> firstLine;
+  for (size_t k = 1; k < rows.size(); ++k) {
+    const engine::CsvRecord& row = rows[k];
     // The reader takes the first four cells; more on a line is a slip (a comma in the content).
+    if (row.fields.size() > 4)
+      c.Add(rel, row.line,
+            std::to_string(row.fields.size()) + " cells, but a box line has 4 columns (ID,Cost,BoxType,Content)");
     try {
-      auto records = engine::Csv::Parse(lines[k], rel);
-      if (!records.empty() && records.front().fields.size() > 4)
-        c.Add(rel, static_cast<int>(k) + 1,
-              std::to_string(records.front().fields.size()) + " cells, but a box line has 4 columns (ID,Cost,BoxType,Content)");
-    } catch (const engine::CsvError&) {
-      // Named by the box reader below.
-    }
-    try {
-      Field::ParseBoxTable(lines.front() + "\n" + lines[k] + "\n", rel, lookup);
-    } catch (const engine::CsvError& e) {
-      c.Add(rel, static_cast<int>(k) + 1, e.Reason());
-    }
-  }
-  try {
-    auto boxes = Field::ParseBoxTable(*text, rel, lookup);
-    std::map<int, int> firstLine;
-    for (size_t i = 0; i < boxes.size(); ++i) {
-      int line = static_cast<int>(i) + 2;
-      auto [it, fresh] = firstLine.emplace(boxes[i].ID, line);
+      Field::BoxData box = Field::ParseBoxRow(row, static_cast<int>(k), rel, lookup);
+      auto [it, fresh] = firstLine.emplace(box.ID, row.line);
       if (!fresh)
-        c.Add(rel, line, "the box ID " + std::to_string(boxes[i].ID) + " is used twice (line " +
-                             std::to_string(it->second) + "): saves find boxes by their ID");
+        c.Add(rel, row.line, "the box ID " + std::to_string(box.ID) + " is used twice (line " +
+                                 std::to_string(it->second) + "): saves find boxes by their ID");
+    } catch (const engine::CsvError& e) {
+      c.Add(rel, e.Line(), e.Reason());
     }
-  } catch (const engine::CsvError&) {
-    // Named line by line above.
   }
 }
 

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include "core/csv_reader.h"
 
 using BankSpace::CurrencyType;
 
@@ -118,18 +117,6 @@ TEST(Helpers, CurrencyIconsAndResourceCurrencies) {
               expected[kind])
         << kind;
   EXPECT_EQ(Tillwright::Core::Helper::CleanString("a\r\nb\r"), "a\nb");
-}
-
-TEST(Helpers, CsvReaderSplitsLinesAndCells) {
-  General::CSVReader reader;
-  auto table = reader.ReadTable("Level,Box\r\n0,Worker_1,\r\n\r\n1,Farmer\r\n");
-  ASSERT_EQ(table.size(), 4u);
-  EXPECT_EQ(table[0], (std::vector<std::string>{"Level", "Box"}));
-  EXPECT_EQ(table[1], (std::vector<std::string>{"0", "Worker_1", ""}));
-  EXPECT_EQ(table[2], std::vector<std::string>{""});
-  EXPECT_EQ(table[3], (std::vector<std::string>{"1", "Farmer"}));
-  reader.fieldSeperator = ';';
-  EXPECT_EQ(reader.SplitFields("a;b,c"), (std::vector<std::string>{"a", "b,c"}));
 }
 
 }  // namespace

@@ -38,6 +38,7 @@ TEST(Csv, ParsesRecords) {
       {"trailing comma at end of text", "a,", {{"a", ""}}, {1}},
       {"blank lines are skipped", "a\n\n\r\nb\n", {{"a"}, {"b"}}, {1, 4}},
       {"spaces are kept", " a , b \n", {{" a ", " b "}}, {1}},
+      {"a lone carriage return is text", "a\rb,c\r\nd\r", {{"a\rb", "c"}, {"d\r"}}, {1, 2}},
       {"byte-order mark", "\xEF\xBB\xBFkey,text\n", {{"key", "text"}}, {1}},
       {"empty text", "", {}, {}},
   };
@@ -49,6 +50,16 @@ TEST(Csv, ParsesRecords) {
     for (const auto& r : records) lines.push_back(r.line);
     EXPECT_EQ(lines, c.lines);
   }
+}
+
+// Tables whose rows are numbered by line name a blank line instead of passing over it.
+TEST(Csv, KeepsBlankLinesAsOneEmptyFieldWhenAsked) {
+  auto records = engine::Csv::Parse("Level,Box\r\n0,Worker_1,\r\n\r\n1,Farmer\r\n\n", "", engine::CsvBlankLines::Keep);
+  EXPECT_EQ(Fields(records), (Rows{{"Level", "Box"}, {"0", "Worker_1", ""}, {""}, {"1", "Farmer"}, {""}}));
+  std::vector<int> lines;
+  for (const auto& r : records) lines.push_back(r.line);
+  EXPECT_EQ(lines, (std::vector<int>{1, 2, 3, 4, 5}));
+  EXPECT_EQ(Fields(engine::Csv::Parse("a\n", "", engine::CsvBlankLines::Keep)), (Rows{{"a"}}));
 }
 
 struct ErrorCase {

@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "core/csv_reader.h"
 #include "engine/csv.h"
 #include "engine/log.h"
 #include "engine/runtime.h"
@@ -135,18 +134,10 @@ TEST_F(FieldDataTest, AddonTableRowsAreTheAddonLevels) {
 TEST_F(FieldDataTest, LevelDataReadsItsBoxTableAndAnswersByIdAndCurrency) {
   auto level = Field::LoadLevelData("field/levels/level_00");
   ASSERT_TRUE(level);
-  for (bool withReader : {false, true}) {
-    SCOPED_TRACE(withReader);
-    General::CSVReader* reader = withReader ? rt.GetScene().CreateObject("CSV")->AddComponent<General::CSVReader>() : nullptr;
-    level->BoxDataList.clear();
-    level->LoadExternalData();
-    ASSERT_GE(level->BoxDataList.size(), 2u);
-    EXPECT_EQ(level->BoxDataList[0].Content->Addressable, "field/workers/farmer_1");
-    if (reader) {
-      EXPECT_EQ(reader->GetCSVContentData("Farmer_1")->Addressable, "field/workers/farmer_1");
-      EXPECT_THROW(reader->GetCSVContentData("farmer_1"), engine::Error);
-    }
-  }
+  level->BoxDataList.clear();
+  level->LoadExternalData();
+  ASSERT_GE(level->BoxDataList.size(), 2u);
+  EXPECT_EQ(level->BoxDataList[0].Content->Addressable, "field/workers/farmer_1");
   ASSERT_TRUE(level->GetBox(1));
   EXPECT_EQ(level->GetBox(1)->ID, 1);
   EXPECT_FALSE(level->GetBox(99));
