@@ -42,7 +42,7 @@ void AdGeneratorButton::OnDestroy() {
 void AdGeneratorButton::RefreshButton() {
   engine::Scene& scene = *gameObject()->scene();
   _generatorController = scene.FindObjectOfType<IAdBoxGenerator>(true);
-  _levelController = FindCurrentLevel(scene);
+  _levelController = FindCurrentLevel(scene, targets);
   AdMediationService* service = AdMediationService::Instance();
   // Once, however often the HUD refreshes; again only for a new service.
   if (service && subscribedTo_ != service) {
@@ -66,7 +66,7 @@ bool AdGeneratorButton::CanPlaceBox() {
   IAdLevelController* level = _levelController.Get();
   if (!level || !level->HasCurrentBox()) {
     // A new level may have come since the last look.
-    _levelController = FindCurrentLevel(*gameObject()->scene());
+    _levelController = FindCurrentLevel(*gameObject()->scene(), targets);
     level = _levelController.Get();
   }
   if (!level || !level->HasCurrentBox()) return false;
@@ -130,8 +130,8 @@ void AdGeneratorButton::OnReward(const std::string& placement,
   CheckInteractable();
 }
 
-UI::HudComponentBuilder AdGeneratorButtonBuilder() {
-  return [](engine::Scene& scene, engine::GameObject* hud) -> engine::Component* {
+UI::HudComponentBuilder AdGeneratorButtonBuilder(AdRewardTargets targets) {
+  return [targets](engine::Scene& scene, engine::GameObject* hud) -> engine::Component* {
     namespace Style = UI::Style;
     // Above the booster button in the right column, as the bucket stands above the farm button:
     // clear of the generator's circle and of the corner captions.
@@ -145,6 +145,7 @@ UI::HudComponentBuilder AdGeneratorButtonBuilder() {
                           Manager::LocalizationTableNames::General, "button_generator_free_box", Style::kFontSmall,
                           Style::White(), true);
     auto* ad = b->gameObject()->AddComponent<AdGeneratorButton>();
+    ad->targets = targets;
     // Not pressable until the first level start has checked it.
     b->interactable = false;
     return ad;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ads/ad_reward_placement_name.h"
+#include "ads/ad_reward_targets.h"
 #include "engine/event.h"
 #include "engine/object.h"
 #include "ui/ui_panel_component.h"
@@ -20,13 +21,13 @@ class IAdMediationReward;
 namespace Tillwright::AdRewards {
 
 class IAdBoxGenerator;
-class IAdLevelController;
 
 class AdGeneratorButton : public engine::Component, public Manager::Canvas::IHudRefreshableButton {
  public:
   // Settings.
   AdRewardPlacementName placementName = AdRewardPlacementName::SpawnBox;
   engine::Ref<engine::Button> button;  // found on this object when empty
+  AdRewardTargets targets;             // set by the builder
 
   // Called by the HUD at every level start: finds the generator and the level, subscribes to
   // the service once, and checks whether the button can be pressed.
@@ -60,6 +61,6 @@ class AdGeneratorButton : public engine::Component, public Manager::Canvas::IHud
 };
 
 // Builds the button for the HUD (UiShellSettings::adGeneratorButton).
-UI::HudComponentBuilder AdGeneratorButtonBuilder();
+UI::HudComponentBuilder AdGeneratorButtonBuilder(AdRewardTargets targets = {});
 
 }  // namespace Tillwright::AdRewards

@@ -1,7 +1,9 @@
 #pragma once
 // What the rewarded widgets need of the field and the farm. The level controller, the box
-// generator, the farm manager and the farm objects with a timer implement these; the widgets
-// find them in the scene, so the worlds need not know the widgets.
+// generator, the farm manager and the farm objects with a timer implement these, so the worlds
+// need not know the widgets.
+#include <functional>
+
 #include "core/currency.h"
 
 namespace Tillwright::AdRewards {
@@ -30,6 +32,13 @@ class IAdFarmSpeedBooster {
  public:
   virtual ~IAdFarmSpeedBooster() = default;
   virtual void ApplySpeedBooster(float seconds) = 0;
+};
+
+// Where the widgets find the running level and the farm, handed in by whoever builds them.
+// An empty or unanswered one: the scene is searched for the interface (widgets on their own).
+struct AdRewardTargets {
+  std::function<IAdLevelController*()> CurrentLevel;
+  std::function<IAdFarmSpeedBooster*()> Farm;
 };
 
 // A farm object whose blocking timer can be skipped for diamonds.

@@ -26,10 +26,10 @@ class GameManagerAdLogs : public engine::Component {
 
 }  // namespace
 
-void RegisterAdsTemplates(engine::Scene& scene) {
+void RegisterAdsTemplates(engine::Scene& scene, const AdRewardTargets& targets) {
   engine::Assets& assets = engine::Runtime::Current().GetAssets();
   RegisterAdRewardAssets(assets, engine::Content::Root());
-  RegisterAdPopupTemplates(scene, assets);
+  RegisterAdPopupTemplates(scene, assets, targets);
 }
 
 AdMediation::AdMediationService* AddAdMediationService(engine::Scene& scene, engine::GameObject* gameManagerObject,
@@ -54,7 +54,7 @@ AdRewardManager* AddAdRewardManager(engine::Scene& scene, engine::GameObject* ga
 }
 
 AdsRefs BuildAds(engine::Scene& scene, engine::GameObject* gameManagerObject, const AdsSettings& settings) {
-  RegisterAdsTemplates(scene);
+  RegisterAdsTemplates(scene, settings.targets);
   AdsRefs refs;
   AddAdMediationService(scene, gameManagerObject, settings, refs);
   AddAdRewardManager(scene, gameManagerObject, refs);

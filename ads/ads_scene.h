@@ -4,6 +4,7 @@
 // popup templates. The game manager's part of the boot, its four log handlers and the
 // service's registration, is WireGameManagerAdLogs.
 #include "ads/ad_mediation_types.h"
+#include "ads/ad_reward_targets.h"
 #include "engine/object.h"
 #include "engine/scene.h"
 
@@ -29,6 +30,8 @@ struct AdsSettings {
   bool failNextLoad = false;
   bool failNextShow = false;
   AdMediation::AdMediationType type = AdMediation::AdMediationType::IronSource;
+  // Where the popups and the generator's button find the running level and the farm.
+  AdRewardTargets targets;
 };
 
 struct AdsRefs {
@@ -40,7 +43,7 @@ struct AdsRefs {
 // The pieces, so the game's scene list makes each manager itself: the reward assets and popup
 // templates, the mediation service (with the local video provider on its object; not yet
 // registered, see WireGameManagerAdLogs) and the ad reward manager.
-void RegisterAdsTemplates(engine::Scene& scene);
+void RegisterAdsTemplates(engine::Scene& scene, const AdRewardTargets& targets = {});
 AdMediation::AdMediationService* AddAdMediationService(engine::Scene& scene, engine::GameObject* gameManagerObject,
                                                        const AdsSettings& settings, AdsRefs& refs);
 AdRewardManager* AddAdRewardManager(engine::Scene& scene, engine::GameObject* gameManagerObject, AdsRefs& refs);

@@ -134,16 +134,20 @@ GameObject* BuildWatchAdPopup(Scene& scene, GameObject* parent) {
 
 }  // namespace
 
-void RegisterAdPopupTemplates(Scene& scene, engine::Assets& assets) {
+void RegisterAdPopupTemplates(Scene& scene, engine::Assets& assets, const AdRewardTargets& targets) {
   static const BoosterLook field{kFieldSpeedBoosterPopUp, "title_popup_field_speed_booster",
                                  "description_popup_field_speed_booster", kFieldSpeedBoosterReward};
   static const BoosterLook farm{kFarmSpeedBoosterPopUp, "title_popup_farm_speed_booster",
                                 "description_popup_farm_speed_booster", kFarmSpeedBoosterReward};
-  UI::RegisterPopupTemplate(scene, assets, kFieldSpeedBoosterPopUp, [](Scene& s, GameObject* parent) {
-    return BuildBoosterPopup<FieldSpeedBoosterAdPopUp>(s, parent, field);
+  UI::RegisterPopupTemplate(scene, assets, kFieldSpeedBoosterPopUp, [targets](Scene& s, GameObject* parent) {
+    GameObject* root = BuildBoosterPopup<FieldSpeedBoosterAdPopUp>(s, parent, field);
+    root->GetComponent<FieldSpeedBoosterAdPopUp>()->targets = targets;
+    return root;
   });
-  UI::RegisterPopupTemplate(scene, assets, kFarmSpeedBoosterPopUp, [](Scene& s, GameObject* parent) {
-    return BuildBoosterPopup<FarmSpeedBoosterAdPopUp>(s, parent, farm);
+  UI::RegisterPopupTemplate(scene, assets, kFarmSpeedBoosterPopUp, [targets](Scene& s, GameObject* parent) {
+    GameObject* root = BuildBoosterPopup<FarmSpeedBoosterAdPopUp>(s, parent, farm);
+    root->GetComponent<FarmSpeedBoosterAdPopUp>()->targets = targets;
+    return root;
   });
   UI::RegisterPopupTemplate(scene, assets, kWatchAdPopup, BuildWatchAdPopup);
 }

@@ -1,5 +1,6 @@
 #pragma once
 // The popup templates of rewarded videos, registered under their addresses.
+#include "ads/ad_reward_targets.h"
 #include "engine/scene.h"
 
 namespace engine {
@@ -13,6 +14,6 @@ inline constexpr const char* kFarmSpeedBoosterPopUp = "FarmSpeedBoosterPopUp";
 inline constexpr const char* kWatchAdPopup = "WatchAdPopup";
 
 // The two speed booster popups and the timer-skip popup.
-void RegisterAdPopupTemplates(engine::Scene& scene, engine::Assets& assets);
+void RegisterAdPopupTemplates(engine::Scene& scene, engine::Assets& assets, const AdRewardTargets& targets = {});
 
 }  // namespace Tillwright::AdRewards

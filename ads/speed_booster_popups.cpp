@@ -1,9 +1,7 @@
 #include "ads/speed_booster_popups.h"
 
-#include "ads/ad_reward_targets.h"
 #include "engine/log.h"
 #include "engine/scene.h"
-#include "field/field_manager.h"
 
 namespace Tillwright::AdRewards {
 
@@ -12,14 +10,17 @@ float RewardSeconds(const std::shared_ptr<AdRewardData>& reward) {
   return time ? time->SecondsReward : 0.0f;
 }
 
-IAdLevelController* FindCurrentLevel(engine::Scene& scene) {
-  if (auto* field = Manager::Games::FieldManager::Instance())
-    if (engine::GameObject* level = field->CurrentLevel())
-      if (auto* controller = level->GetComponentInChildren<IAdLevelController>(true)) return controller;
+IAdLevelController* FindCurrentLevel(engine::Scene& scene, const AdRewardTargets& targets) {
+  if (targets.CurrentLevel)
+    if (IAdLevelController* level = targets.CurrentLevel()) return level;
   return scene.FindObjectOfType<IAdLevelController>();
 }
 
-IAdFarmSpeedBooster* FindFarm(engine::Scene& scene) { return scene.FindObjectOfType<IAdFarmSpeedBooster>(true); }
+IAdFarmSpeedBooster* FindFarm(engine::Scene& scene, const AdRewardTargets& targets) {
+  if (targets.Farm)
+    if (IAdFarmSpeedBooster* farm = targets.Farm()) return farm;
+  return scene.FindObjectOfType<IAdFarmSpeedBooster>(true);
+}
 
 void FieldSpeedBoosterAdPopUp::Open(std::shared_ptr<Manager::Popup::IPopupData> popupData) {
   BasePopup::Open(std::move(popupData));
@@ -28,7 +29,7 @@ void FieldSpeedBoosterAdPopUp::Open(std::shared_ptr<Manager::Popup::IPopupData> 
 
 void FieldSpeedBoosterAdPopUp::CollectRewardClick() {
   BaseAdRewardPopUp::CollectRewardClick();
-  if (IAdLevelController* level = FindCurrentLevel(*gameObject()->scene()))
+  if (IAdLevelController* level = FindCurrentLevel(*gameObject()->scene(), targets))
     level->ApplySpeedBooster(RewardSeconds(Reward));
   else
     engine::Log::Warning("Field speed booster collected with no level to speed up");
@@ -43,7 +44,7 @@ void FarmSpeedBoosterAdPopUp::Open(std::shared_ptr<Manager::Popup::IPopupData> p
 void FarmSpeedBoosterAdPopUp::CollectRewardClick() {
   BaseAdRewardPopUp::CollectRewardClick();
   // Until the farm is there, the boost has nothing to speed up.
-  if (IAdFarmSpeedBooster* farm = FindFarm(*gameObject()->scene())) farm->ApplySpeedBooster(RewardSeconds(Reward));
+  if (IAdFarmSpeedBooster* farm = FindFarm(*gameObject()->scene(), targets)) farm->ApplySpeedBooster(RewardSeconds(Reward));
   Close();
 }
 

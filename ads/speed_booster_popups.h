@@ -3,18 +3,17 @@
 // and the field level or the farm jumps ahead by the reward's seconds.
 #include <memory>
 
+#include "ads/ad_reward_targets.h"
 #include "ads/base_ad_reward_popup.h"
 
 namespace Tillwright::AdRewards {
-
-class IAdLevelController;
-class IAdFarmSpeedBooster;
 
 // Seconds of an AdTimeRewardData; 0 for any other reward or none.
 float RewardSeconds(const std::shared_ptr<AdRewardData>& reward);
 
 class FieldSpeedBoosterAdPopUp : public BaseAdRewardPopUp {
  public:
+  AdRewardTargets targets;  // set by the template
   void Open(std::shared_ptr<Manager::Popup::IPopupData> popupData) override;
   // Collects, applies the seconds to the current level once, closes.
   void CollectRewardClick() override;
@@ -22,13 +21,14 @@ class FieldSpeedBoosterAdPopUp : public BaseAdRewardPopUp {
 
 class FarmSpeedBoosterAdPopUp : public BaseAdRewardPopUp {
  public:
+  AdRewardTargets targets;  // set by the template
   void Open(std::shared_ptr<Manager::Popup::IPopupData> popupData) override;
   // Collects, applies the seconds to the farm's running productions, closes.
   void CollectRewardClick() override;
 };
 
-// The current field level: the one the field manager shows, else any in the scene.
-IAdLevelController* FindCurrentLevel(engine::Scene& scene);
-IAdFarmSpeedBooster* FindFarm(engine::Scene& scene);
+// The current field level: the one the targets name, else any in the scene.
+IAdLevelController* FindCurrentLevel(engine::Scene& scene, const AdRewardTargets& targets);
+IAdFarmSpeedBooster* FindFarm(engine::Scene& scene, const AdRewardTargets& targets);
 
 }  // namespace Tillwright::AdRewards

@@ -16,8 +16,11 @@
 #include "engine/scene.h"
 #include "engine/string_tables.h"
 #include "farm/farm_keyboard_cursor.h"
+#include "farm/farm_manager.h"
 #include "farm/farm_scene.h"
 #include "field/field_keyboard_cursor.h"
+#include "field/field_manager.h"
+#include "field/level_controller.h"
 #include "field/login_bonus_manager.h"
 #include "missions/missions_scene.h"
 #include "story/story_scene.h"
@@ -42,11 +45,17 @@ GameScene BuildGameScene(engine::Scene& scene, const GameOptions& options) {
   GameScene g;
 
   // What the managers work on: canvases, cameras, templates. No manager is made here.
-  UI::UiShellSettings ui;
-  ui.adGeneratorButton = AdRewards::AdGeneratorButtonBuilder();
-  Field::SetFieldHudBuilders(ui);
   AdRewards::AdsSettings ads;
   ads.instantVideos = options.headless;
+  // The rewarded widgets speed up the running level and the farm.
+  ads.targets.CurrentLevel = []() -> AdRewards::IAdLevelController* {
+    auto* field = Manager::Games::FieldManager::Instance();
+    return field ? field->LevelController() : nullptr;
+  };
+  ads.targets.Farm = []() -> AdRewards::IAdFarmSpeedBooster* { return Farm::FarmManager::Instance(); };
+  UI::UiShellSettings ui;
+  ui.adGeneratorButton = AdRewards::AdGeneratorButtonBuilder(ads.targets);
+  Field::SetFieldHudBuilders(ui);
 
   // The save store lives on its own object and reads the file at creation.
   g.save = AddManager<Save::SaveManager>(scene, nullptr, "SaveManager");
@@ -78,7 +87,7 @@ GameScene BuildGameScene(engine::Scene& scene, const GameOptions& options) {
   UI::AddCanvasManager(scene, g.ui, ui);               // not a registered manager
   UI::AddLoadingScreenManager(scene, g.ui);            // not a registered manager
   UI::BuildUiHud(scene, root, g.ui, ui);
-  AdRewards::RegisterAdsTemplates(scene);
+  AdRewards::RegisterAdsTemplates(scene, ads.targets);
   AdRewards::AddAdMediationService(scene, root, ads, g.ads);  // registered by the game manager's creation
   AdRewards::AddAdRewardManager(scene, root, g.ads);
   AdRewards::WireGameManagerAdLogs(*g.game, *g.ads.service);  // the game manager's part of the boot

@@ -2,7 +2,6 @@
 #   engine < core < presentation, analytics < ui < field, ads, tutorial, farm, missions, story < app
 # A lower layer that needs something of a higher one declares an interface the higher one
 # implements. Run as: cmake -DSOURCE_DIR=<root> [-DSTAMP=<file>] -P check_layers.cmake
-cmake_policy(SET CMP0057 NEW)
 set(RANK_engine 0)
 set(RANK_core 1)
 set(RANK_presentation 2)
@@ -16,11 +15,6 @@ set(RANK_missions 4)
 set(RANK_story 4)
 set(RANK_app 5)
 set(LAYERS engine core presentation analytics ui field ads tutorial farm missions story app)
-
-# Includes that break the rule today and are being moved; none may be added.
-set(KNOWN_EXCEPTIONS
-  ui/field_goal_panel.cpp:field/field_data.h
-)
 
 if(NOT SOURCE_DIR)
   message(FATAL_ERROR "SOURCE_DIR is not set")
@@ -48,9 +42,6 @@ foreach(layer ${LAYERS})
         continue()
       endif()
       if(RANK_${top} GREATER RANK_${layer})
-        if("${rel}:${header}" IN_LIST KNOWN_EXCEPTIONS)
-          continue()
-        endif()
         list(APPEND problems "${rel}: includes ${header}, from the layer above (${top} over ${layer})")
       endif()
     endforeach()

@@ -13,6 +13,7 @@
 
 #include "core/currency.h"
 #include "field/field_enums.h"
+#include "ui/level_goal.h"
 
 namespace Farm {
 class BuildingSkinData;
@@ -107,16 +108,12 @@ class BoxData {
   std::shared_ptr<FieldObjectData> Content;  // only a worker makes an object
 };
 
-class LevelData {
+// LevelID, TargetResource (with its icon) and LevelDifficulty are the level's goal, which the HUD shows.
+class LevelData : public BankSpace::LevelGoal {
  public:
   std::string Addressable;
-  int LevelID = 0;  // zero-based; shown as LevelID + 1
   BankSpace::CurrencyAmount StartSuns{BankSpace::CurrencyType::Sun, 0};
   std::vector<BoxData> BoxDataList;  // purchase order; replaced by LoadExternalData
-  BankSpace::CurrencyAmount TargetResource{BankSpace::CurrencyType::FieldGoal, 0};
-  // The icon of the resource that makes most of the goal (set with TargetResource at start).
-  std::string TargetResourceIcon;
-  std::string LevelDifficulty;
   std::vector<BankSpace::CurrencyAmount> LevelFinishedRewards;
   float MaxCameraMovementLimit = 0;
 

@@ -8,8 +8,10 @@
 namespace Field {
 class FieldObjectController;
 class LevelController;
-class LevelData;
 }  // namespace Field
+namespace BankSpace {
+struct LevelGoal;
+}
 namespace Farm {
 class FarmObject;
 class FarmBuildingController;
@@ -26,7 +28,7 @@ class Envelope {
            engine::Ref<Field::FieldObjectController> fieldObject,
            engine::Ref<Field::LevelController> levelController,
            engine::Ref<Farm::FarmBuildingController> farmBuildingController,
-           std::shared_ptr<Field::LevelData> levelData,
+           std::shared_ptr<const BankSpace::LevelGoal> levelData,
            std::shared_ptr<Farm::BuildingSkinData> buildingSkinData)
       : Diamonds(diamonds),
         Sun(sun),
@@ -39,7 +41,7 @@ class Envelope {
         BuildingSkinData(std::move(buildingSkinData)) {}
 
   // Only the level data: what the goal panel is initialised with at each level start.
-  static Envelope ForLevel(std::shared_ptr<Field::LevelData> levelData) {
+  static Envelope ForLevel(std::shared_ptr<const BankSpace::LevelGoal> levelData) {
     Envelope e;
     e.LevelData = std::move(levelData);
     return e;
@@ -51,7 +53,7 @@ class Envelope {
   engine::Ref<Farm::FarmObject> FarmObject;
   engine::Ref<Field::FieldObjectController> FieldObject;
   engine::Ref<Field::LevelController> LevelController;
-  std::shared_ptr<Field::LevelData> LevelData;
+  std::shared_ptr<const BankSpace::LevelGoal> LevelData;  // the level's description (Field::LevelData)
   engine::Ref<Farm::FarmBuildingController> FarmBuildingController;
   std::shared_ptr<Farm::BuildingSkinData> BuildingSkinData;
 };

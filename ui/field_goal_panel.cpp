@@ -9,7 +9,6 @@
 #include "engine/ui/image.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
-#include "field/field_data.h"
 #include "presentation/localization_manager.h"
 
 namespace BankSpace {

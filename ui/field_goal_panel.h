@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "ui/bank_panel_controller.h"
+#include "ui/level_goal.h"
 
 namespace engine {
 class Image;
@@ -29,10 +30,10 @@ class FieldGoalPanel : public BankPanelController {
   void Init(const Tillwright::Manager::Canvas::Envelope& envelope) override;
   void UpdatePanel() override;
 
-  const std::shared_ptr<Field::LevelData>& LevelData() const { return levelData_; }
+  const std::shared_ptr<const LevelGoal>& LevelData() const { return levelData_; }
 
  private:
-  std::shared_ptr<Field::LevelData> levelData_;
+  std::shared_ptr<const LevelGoal> levelData_;
 };
 
 }  // namespace BankSpace

@@ -96,7 +96,7 @@ void UICanvasController::UpdateUI() {
   if (auto* a = dynamic_cast<IHudRefreshableButton*>(AdGeneratorButton.Get())) a->RefreshButton();
 }
 
-void UICanvasController::InitFieldGoalPanel(std::shared_ptr<Field::LevelData> levelData) {
+void UICanvasController::InitFieldGoalPanel(std::shared_ptr<const BankSpace::LevelGoal> levelData) {
   if (auto* goal = FieldGoal.Get()) goal->Init(Envelope::ForLevel(std::move(levelData)));
 }
 

@@ -50,7 +50,7 @@ class UICanvasController : public engine::Component, public Games::IHudCanvas {
   void ShowFieldUI();
   void ShowFarmUI() override;
   void UpdateUI();
-  void InitFieldGoalPanel(std::shared_ptr<Field::LevelData> levelData);
+  void InitFieldGoalPanel(std::shared_ptr<const BankSpace::LevelGoal> levelData);
   void UpdateBank(const BankSpace::CurrencyAmount& amount);
   engine::RectTransform* GetResourceTargetPosition(BankSpace::CurrencyType type) const;
 
