@@ -161,16 +161,26 @@ void Component::StopAllRoutines() {
 // ---- GameObject --------------------------------------------------------------------------
 
 GameObject::GameObject(Scene* scene, std::string name)
-    : scene_(scene), name_(std::move(name)), transform_(this) {}
+    : scene_(scene), name_(std::move(name)), transform_(this) {
+  scene_->IndexName(this);
+}
 
 GameObject::~GameObject() {
   children_.clear();
   components_.clear();
+  scene_->UnindexName(this);
   if (tag_ != kUntagged) {
     std::string old = std::move(tag_);
     tag_ = kUntagged;
     scene_->IndexTag(this, old);
   }
+}
+
+void GameObject::SetName(std::string n) {
+  if (n == name_) return;
+  scene_->UnindexName(this);
+  name_ = std::move(n);
+  scene_->IndexName(this);
 }
 
 void GameObject::SetTag(std::string t) {

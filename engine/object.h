@@ -68,10 +68,8 @@ class Ref {
       ptr_ = nullptr;  // not a scene object: nothing to watch, refuse
     }
   }
-  T* Get() const {
-    auto t = token_.lock();
-    return (t && t->alive) ? ptr_ : nullptr;
-  }
+  // A plain read: handles are asked every frame and the game runs on one thread.
+  T* Get() const { return (token_ && token_->alive) ? ptr_ : nullptr; }
   // Reaching through an empty handle is a mistake that must not pass as a null dereference:
   // it throws (the frame loop logs it and the game goes on). Test with operator bool or Get().
   T* operator->() const { return Checked(); }
@@ -86,7 +84,8 @@ class Ref {
     detail::ThrowEmptyRef(typeid(T));
   }
   T* ptr_ = nullptr;
-  std::weak_ptr<LifeToken> token_;
+  // Shared, not weak: the token outlives its object for as long as a handle needs the answer.
+  std::shared_ptr<LifeToken> token_;
 };
 
 class Transform {
@@ -219,7 +218,7 @@ class GameObject : public Object {
   ~GameObject() override;
 
   const std::string& name() const { return name_; }
-  void SetName(std::string n) { name_ = std::move(n); }
+  void SetName(std::string n);
   const std::string& tag() const { return tag_; }
   void SetTag(std::string t);
   int layer() const { return layer_; }
@@ -308,6 +307,7 @@ class GameObject : public Object {
 
   Scene* scene_;
   std::string name_;
+  size_t nameSlot_ = 0;  // place in the scene's index of names
   std::string tag_ = kUntagged;
   int layer_ = 0;
   bool activeSelf_ = true;

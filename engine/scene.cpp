@@ -111,6 +111,24 @@ void Scene::IndexTag(GameObject* g, const std::string& oldTag) {
   if (g->tag() != GameObject::kUntagged) byTag_[g->tag()].push_back(g);
 }
 
+// Many objects share a name (every cell has a "Default"): removal swaps with the last.
+void Scene::IndexName(GameObject* g) {
+  auto& bucket = byName_[g->name_];
+  g->nameSlot_ = bucket.size();
+  bucket.push_back(g);
+}
+
+void Scene::UnindexName(GameObject* g) {
+  auto it = byName_.find(g->name_);
+  if (it == byName_.end()) return;
+  auto& bucket = it->second;
+  GameObject* last = bucket.back();
+  bucket[g->nameSlot_] = last;
+  last->nameSlot_ = g->nameSlot_;
+  bucket.pop_back();
+  if (bucket.empty()) byName_.erase(it);
+}
+
 bool Scene::Listed(const Component* c, bool includeInactive) {
   return !c->destroyQueued_ && (includeInactive || c->gameObject()->activeInHierarchy());
 }
@@ -278,13 +296,6 @@ GameObject* Scene::Instantiate(const std::string& address, GameObject* parent) {
 }
 
 namespace {
-GameObject* FindRec(GameObject* g, const std::string& name) {
-  if (!g->activeSelf()) return nullptr;
-  if (g->name() == name) return g;
-  for (auto& c : g->children())
-    if (auto* f = FindRec(c.get(), name)) return f;
-  return nullptr;
-}
 void TagRec(GameObject* g, const std::string& tag, std::vector<GameObject*>& out) {
   if (!g->activeSelf()) return;
   if (g->tag() == tag) out.push_back(g);
@@ -304,9 +315,20 @@ size_t CountRec(const GameObject* g) {
 }  // namespace
 
 GameObject* Scene::Find(const std::string& name) const {
-  for (auto& r : roots_)
-    if (auto* f = FindRec(r.get(), name)) return f;
-  return nullptr;
+  auto it = byName_.find(name);
+  if (it == byName_.end()) return nullptr;
+  GameObject* first = nullptr;
+  for (GameObject* g : it->second)
+    if (g->activeInHierarchy() && (!first || Precedes(g, first))) first = g;
+  return first;
+}
+
+std::vector<GameObject*> Scene::FindAllNamed(const std::string& name) const {
+  auto it = byName_.find(name);
+  if (it == byName_.end()) return {};
+  std::vector<GameObject*> out = it->second;
+  std::sort(out.begin(), out.end(), [](const GameObject* a, const GameObject* b) { return Precedes(a, b); });
+  return out;
 }
 
 GameObject* Scene::FindWithTag(const std::string& tag) const {

@@ -71,6 +71,8 @@ class Scene {
   const std::vector<std::unique_ptr<GameObject>>& roots() const { return roots_; }
   // First active object with that name anywhere, depth first.
   GameObject* Find(const std::string& name) const;
+  // Every object with that name, active or not, destroy queued or not, in hierarchy order.
+  std::vector<GameObject*> FindAllNamed(const std::string& name) const;
   GameObject* FindWithTag(const std::string& tag) const;
   std::vector<GameObject*> FindAllWithTag(const std::string& tag) const;
 
@@ -147,6 +149,8 @@ class Scene {
   void Index(Component* c);
   void Unindex(Component* c);
   void IndexTag(GameObject* g, const std::string& oldTag);
+  void IndexName(GameObject* g);
+  void UnindexName(GameObject* g);
   // g was put last among its siblings (first when `first`); `moved`: it was somewhere before.
   void Placed(GameObject* g, bool first, bool moved);
   static bool ComponentPrecedes(const Component* a, const Component* b);
@@ -165,6 +169,7 @@ class Scene {
   std::unordered_map<std::type_index, std::vector<Component*>> byType_;
   long long layoutEpoch_ = 0;
   std::unordered_map<std::string, std::vector<GameObject*>> byTag_;
+  std::unordered_map<std::string, std::vector<GameObject*>> byName_;
   std::vector<std::unique_ptr<GameObject>> roots_;
   std::vector<Ref<GameObject>> destroyQueue_;
   std::vector<Ref<Component>> componentDestroyQueue_;

@@ -41,8 +41,14 @@ std::vector<CellController*> GeneratorController::ResolveSpawnCells() {
   auto* fm = FieldManager::Instance();
   engine::GameObject* level = fm ? fm->CurrentLevel() : nullptr;
   if (!level || level->IsDestroyQueued()) return cells;
-  for (FieldSpawnPositionController* spawn : level->GetComponentsInChildren<FieldSpawnPositionController>(true))
-    if (CellController* c = spawn->Cell.Get()) cells.push_back(c);
+  // From the scene's index: a level has a handful of spawn points among thousands of objects.
+  auto under = [level](const engine::GameObject* g) {
+    for (; g; g = g->parent())
+      if (g == level) return true;
+    return false;
+  };
+  for (FieldSpawnPositionController* spawn : level->scene()->FindObjectsOfType<FieldSpawnPositionController>(true))
+    if (CellController* c = spawn->Cell.Get(); c && under(spawn->gameObject())) cells.push_back(c);
   return cells;
 }
 

@@ -160,19 +160,17 @@ void LevelController::Init() {
 
 void LevelController::Init(const Save::FieldSaveData& fieldSaveData) {
   Prepare();
-  _modulesToLoad = kRestoreModules;
-  _modulesLoaded = 0;
   loading_ = true;
-  StartRoutine(LoadResources(fieldSaveData.ResourcesSaveDatas));
-  StartRoutine(LoadChests(fieldSaveData.ChestSaveDatas));
-  StartRoutine(LoadAddons(fieldSaveData.AddonSaveDatas));
-  StartRoutine(LoadCollectables(fieldSaveData.FieldResourceSaveDatas));
-  StartRoutine(LoadDroppables(fieldSaveData.FieldDroppableSaveDatas));
-  StartRoutine(LoadWorkers(fieldSaveData.WorkerSaveDatas));
-  StartRoutine(LoadBoxes(fieldSaveData.BoxSaveDatas));
+  loaders_ = {StartRoutine(LoadResources(fieldSaveData.ResourcesSaveDatas)),
+              StartRoutine(LoadChests(fieldSaveData.ChestSaveDatas)),
+              StartRoutine(LoadAddons(fieldSaveData.AddonSaveDatas)),
+              StartRoutine(LoadCollectables(fieldSaveData.FieldResourceSaveDatas)),
+              StartRoutine(LoadDroppables(fieldSaveData.FieldDroppableSaveDatas)),
+              StartRoutine(LoadWorkers(fieldSaveData.WorkerSaveDatas)),
+              StartRoutine(LoadBoxes(fieldSaveData.BoxSaveDatas))};
   CurrentBoxID = fieldSaveData.LevelSaveData.CurrentBoxID;
   InitGoalPanel();
-  StartRoutine(WaitForModules());
+  StartRoutine(WaitForLoaders());
 }
 
 void LevelController::InitGoalPanel() {
@@ -180,14 +178,19 @@ void LevelController::InitGoalPanel() {
     if (auto* hud = fm->UICanvas()) hud->InitFieldGoalPanel(LevelData);
 }
 
-engine::Routine LevelController::WaitForModules() {
+int LevelController::ModulesLoaded() const {
+  return static_cast<int>(std::count_if(loaders_.begin(), loaders_.end(), [](const auto& l) { return l && l->done; }));
+}
+
+engine::Routine LevelController::WaitForLoaders() {
+  // Started after the loaders, so it sees the ones that end in a frame in that frame.
   float waited = 0;
-  while (_modulesLoaded < _modulesToLoad && waited <= kRestoreTimeout) {
+  while (ModulesLoaded() < ModulesToLoad() && waited <= kRestoreTimeout) {
     co_await engine::NextFrame{};
     waited += engine::Time::deltaTime;
   }
-  if (_modulesLoaded < _modulesToLoad)
-    engine::Log::Warning("Field restore: " + std::to_string(_modulesToLoad - _modulesLoaded) +
+  if (ModulesLoaded() < ModulesToLoad())
+    engine::Log::Warning("Field restore: " + std::to_string(ModulesToLoad() - ModulesLoaded()) +
                          " module(s) not loaded in time; the level starts without them");
   Loaded();
 }
@@ -213,7 +216,7 @@ CellController* LevelController::FindCell(int x, int y) const {
   return grid ? grid->FindByPosition(x, y) : nullptr;
 }
 
-// ---- the seven loaders ----------------------------------------------------------------------
+// ---- the loaders ----------------------------------------------------------------------
 
 namespace {
 
@@ -276,8 +279,7 @@ engine::Routine LevelController::LoadResources(std::vector<Save::ResourceSaveDat
   }
   // The ones without a record were harvested before the save.
   for (ResourceController* gone : unclaimed.Rest()) gone->DestroyFieldObject();
-  ++_modulesLoaded;
-  co_await engine::NextFrame{};
+  co_return;
 }
 
 engine::Routine LevelController::LoadChests(std::vector<Save::ChestSaveData> records) {
@@ -296,8 +298,7 @@ engine::Routine LevelController::LoadChests(std::vector<Save::ChestSaveData> rec
   }
   // The ones without a record were opened before the save.
   for (ChestController* gone : unclaimed.Rest()) gone->DestroyFieldObject();
-  ++_modulesLoaded;
-  co_await engine::NextFrame{};
+  co_return;
 }
 
 engine::Routine LevelController::LoadAddons(std::vector<Save::AddonSaveData> records) {
@@ -320,7 +321,6 @@ engine::Routine LevelController::LoadAddons(std::vector<Save::AddonSaveData> rec
       engine::Log::Error(std::string("Field restore: ") + e.what());
     }
   }
-  ++_modulesLoaded;
 }
 
 engine::Routine LevelController::LoadCollectables(std::vector<Save::FieldResourceSaveData> records) {
@@ -341,8 +341,7 @@ engine::Routine LevelController::LoadCollectables(std::vector<Save::FieldResourc
       c->DestroyFieldObject();
     }
   }
-  ++_modulesLoaded;
-  co_await engine::NextFrame{};
+  co_return;
 }
 
 engine::Routine LevelController::LoadDroppables(std::vector<Save::FieldDroppableSaveData> records) {
@@ -362,7 +361,6 @@ engine::Routine LevelController::LoadDroppables(std::vector<Save::FieldDroppable
     FieldDroppableController* droppable = CreateFieldDroppableObject();
     if (droppable) droppable->Init(data, cell);
   }
-  ++_modulesLoaded;
 }
 
 engine::Routine LevelController::LoadWorkers(std::vector<Save::WorkerSaveData> records) {
@@ -391,7 +389,6 @@ engine::Routine LevelController::LoadWorkers(std::vector<Save::WorkerSaveData> r
         if (auto* workable = dynamic_cast<WorkableFieldObjectController*>(target->FieldObject.Get()))
           worker->SelectResource(workable);
   }
-  ++_modulesLoaded;
 }
 
 engine::Routine LevelController::LoadBoxes(std::vector<Save::BoxSaveData> records) {
@@ -409,8 +406,7 @@ engine::Routine LevelController::LoadBoxes(std::vector<Save::BoxSaveData> record
     BoxController* b = CreateBoxObject();
     if (b) b->Init(*box, cell);
   }
-  ++_modulesLoaded;
-  co_await engine::NextFrame{};
+  co_return;
 }
 
 // ---- the live objects -------------------------------------------------------------------------

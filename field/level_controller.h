@@ -1,8 +1,8 @@
 #pragma once
 // One field level while it is played: its live objects, the box it sells next, the goal and
-// the win. A level starts fresh or from the saved field state; a restore runs seven loaders
-// (some wait for descriptions to load) and the level becomes playable when all have reported,
-// or after 5 s at the latest.
+// the win. A level starts fresh or from the saved field state; a restore runs a loader routine
+// per kind of record (some wait for descriptions to load) and the level becomes playable when
+// all of them have ended, or after 5 s at the latest.
 #include <memory>
 #include <optional>
 #include <vector>
@@ -32,6 +32,7 @@ class LevelController : public engine::Component, public Tillwright::AdRewards::
  public:
   // A restore that is not done by then makes the level playable anyway.
   static constexpr float kRestoreTimeout = 5.0f;
+  // Loaders a restore runs: resources, chests, addons, collectables, droppables, workers, boxes.
   static constexpr int kRestoreModules = 7;
 
   std::shared_ptr<Field::LevelData> LevelData;
@@ -81,8 +82,9 @@ class LevelController : public engine::Component, public Tillwright::AdRewards::
 
   // A restore has started and the level is not playable yet.
   bool IsLoading() const { return loading_; }
-  int ModulesToLoad() const { return _modulesToLoad; }
-  int ModulesLoaded() const { return _modulesLoaded; }
+  // The loaders of the last restore, and how many of them have ended.
+  int ModulesToLoad() const { return static_cast<int>(loaders_.size()); }
+  int ModulesLoaded() const;
   // The cell of this level at (x, y), or none.
   CellController* FindCell(int x, int y) const;
 
@@ -109,11 +111,10 @@ class LevelController : public engine::Component, public Tillwright::AdRewards::
   engine::Routine LoadDroppables(std::vector<Tillwright::FieldSaveData::FieldDroppableSaveData> records);
   engine::Routine LoadWorkers(std::vector<Tillwright::FieldSaveData::WorkerSaveData> records);
   engine::Routine LoadBoxes(std::vector<Tillwright::FieldSaveData::BoxSaveData> records);
-  engine::Routine WaitForModules();
+  engine::Routine WaitForLoaders();
   engine::Routine LevelEndHarvest();
 
-  int _modulesToLoad = 0;
-  int _modulesLoaded = 0;
+  std::vector<std::shared_ptr<engine::RoutineState>> loaders_;
   mutable engine::Ref<GridController> grid_;  // the level's own grid, found once
   bool loading_ = false;
   engine::SubscriptionBag subscriptions_;

@@ -1,7 +1,5 @@
 #include "tutorial/scene_object_ref.h"
 
-#include <functional>
-
 #include "engine/runtime.h"
 #include "engine/scene.h"
 
@@ -10,27 +8,22 @@ namespace Tillwright::Tutorial {
 namespace {
 constexpr const char* kCloneSuffix = "(Clone)";
 
+bool InDestroyedTree(const engine::GameObject* g) {
+  for (; g; g = g->parent())
+    if (g->IsDestroyQueued()) return true;
+  return false;
+}
+
+// The index-th object of that name in hierarchy order, from the scene's index of names.
 engine::GameObject* Search(const std::string& name, int index, bool includeInactive) {
   auto* rt = engine::Runtime::CurrentOrNull();
   if (!rt || name.empty()) return nullptr;
   int seen = 0;
-  engine::GameObject* found = nullptr;
-  std::function<bool(engine::GameObject*)> visit = [&](engine::GameObject* g) {
-    if (g->IsDestroyQueued()) return false;
-    if (!includeInactive && !g->activeSelf()) return false;  // nothing below is active either
-    if (g->name() == name && (includeInactive || g->activeInHierarchy())) {
-      if (seen++ == index) {
-        found = g;
-        return true;
-      }
-    }
-    for (auto& child : g->children())
-      if (visit(child.get())) return true;
-    return false;
-  };
-  for (auto& root : rt->GetScene().roots())
-    if (visit(root.get())) break;
-  return found;
+  for (engine::GameObject* g : rt->GetScene().FindAllNamed(name)) {
+    if (InDestroyedTree(g) || (!includeInactive && !g->activeInHierarchy())) continue;
+    if (seen++ == index) return g;
+  }
+  return nullptr;
 }
 }  // namespace
 

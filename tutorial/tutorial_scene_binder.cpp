@@ -1,6 +1,6 @@
 #include "tutorial/tutorial_scene_binder.h"
 
-#include <functional>
+#include <algorithm>
 
 #include "engine/runtime.h"
 #include "engine/scene.h"
@@ -13,7 +13,13 @@ namespace Tillwright::Tutorial {
 
 namespace {
 constexpr int kBlockerBase = 1 << 20;  // blocker entries count from here in applied_
+
+bool InDestroyedTree(const engine::GameObject* g) {
+  for (; g; g = g->parent())
+    if (g->IsDestroyQueued()) return true;
+  return false;
 }
+}  // namespace
 
 bool TutorialSceneBinder::NameMatches(const std::string& name, const std::string& wanted) {
   return name == wanted || name == wanted + "(Clone)";
@@ -97,20 +103,30 @@ void TutorialSceneBinder::BindScene() {
   if (triggers.empty() && blockers.empty()) return;
   auto* rt = engine::Runtime::CurrentOrNull();
   if (!rt) return;
-  std::vector<engine::Ref<engine::GameObject>> all;
-  std::function<void(engine::GameObject*)> collect = [&](engine::GameObject* g) {
-    if (g->IsDestroyQueued()) return;
-    all.emplace_back(g);
-    for (auto& child : g->children()) collect(child.get());
+  engine::Scene& scene = rt->GetScene();
+  // The objects a binding names, in hierarchy order, looked up before anything is attached.
+  auto named = [&](const std::string& wanted) {
+    std::vector<engine::GameObject*> found = scene.FindAllNamed(wanted);
+    std::vector<engine::GameObject*> clones = scene.FindAllNamed(wanted + "(Clone)");
+    if (!clones.empty()) {
+      found.insert(found.end(), clones.begin(), clones.end());
+      std::sort(found.begin(), found.end(), engine::Scene::Precedes);
+    }
+    std::vector<engine::Ref<engine::GameObject>> out;
+    for (engine::GameObject* g : found)
+      if (!InDestroyedTree(g)) out.emplace_back(g);
+    return out;
   };
-  for (auto& root : rt->GetScene().roots()) collect(root.get());
+  std::vector<std::vector<engine::Ref<engine::GameObject>>> forTriggers, forBlockers;
+  for (const auto& b : triggers) forTriggers.push_back(named(b.object));
+  for (const auto& b : blockers) forBlockers.push_back(named(b.object));
   // Binding by binding: of several triggers for one step, the one listed first is found
   // first and so becomes the step's trigger (the pointer's target).
   for (size_t i = 0; i < triggers.size(); ++i)
-    for (auto& ref : all)
+    for (auto& ref : forTriggers[i])
       if (auto* g = ref.Get(); Bindable(g)) AttachTrigger(g, i);
   for (size_t i = 0; i < blockers.size(); ++i)
-    for (auto& ref : all)
+    for (auto& ref : forBlockers[i])
       if (auto* g = ref.Get(); Bindable(g)) AttachBlocker(g, i);
 }
 

@@ -38,6 +38,7 @@ void PanelManager::Register() {
 
 void PanelManager::Deregister() {
   for (auto& [panel, entry] : entries_) entry.listed = false;
+  ++removals_;
   _panels.clear();
   _activePanels.clear();
   _inactivePanels.clear();
@@ -151,8 +152,10 @@ void PanelManager::LateUpdate(float dt) {
   engine::Camera* farm = _farmCamera.Get();
   // A panel may remove itself while we walk: work on a snapshot and skip the departed.
   snapshot_ = _panels.Live();
+  const long long removals = removals_;
   for (IPanel* panel : snapshot_) {
-    if (!IsListed(panel)) continue;
+    // Every panel of the snapshot is listed until one goes: only then ask.
+    if (removals_ != removals && !IsListed(panel)) continue;
     const auto& data = panel->PanelData();
     PanelType type = data ? data->PanelType : PanelType::Field;
     if (type == PanelType::Field && fieldShown) {
@@ -199,6 +202,7 @@ void PanelManager::OnPanelDestroyed(IPanel* panel) {
   Erase(_activePanels, panel);
   Erase(_inactivePanels, panel);
   entries_.erase(panel);
+  ++removals_;
 }
 
 std::vector<std::string> PanelManager::PanelAddresses() const {

@@ -124,6 +124,7 @@ class PanelManager : public engine::Component, public ManagerBase, public engine
   PanelList _inactivePanels;
   std::unordered_map<IPanel*, Entry> entries_;
   std::vector<IPanel*> snapshot_;  // LateUpdate's copy, kept to spare an allocation a frame
+  long long removals_ = 0;         // panels taken off the lists so far
   std::map<int, engine::Ref<LayerData>> _layer;
   engine::Ref<IPanel> hidingPanel;
   GameState _gameState = GameState::Field;

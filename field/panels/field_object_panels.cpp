@@ -41,17 +41,17 @@ void FitPanelToCell(Tillwright::Manager::Panel::BasePanel& panel, const engine::
 
 void ResourcePanel::UpdatePosition(const engine::Camera& camera, engine::Vec2 size) {
   BasePanel::UpdatePosition(camera, size);
-  FitPanelToCell(*this, camera, size);
+  if (PlacementChanged()) FitPanelToCell(*this, camera, size);
 }
 
 void WorkerPanel::UpdatePosition(const engine::Camera& camera, engine::Vec2 size) {
   BasePanel::UpdatePosition(camera, size);
-  FitPanelToCell(*this, camera, size);
+  if (PlacementChanged()) FitPanelToCell(*this, camera, size);
 }
 
 void ChestPanel::UpdatePosition(const engine::Camera& camera, engine::Vec2 size) {
   BasePanel::UpdatePosition(camera, size);
-  FitPanelToCell(*this, camera, size);
+  if (PlacementChanged()) FitPanelToCell(*this, camera, size);
 }
 
 using Tillwright::Manager::Panel::BasePanel;
