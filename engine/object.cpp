@@ -15,6 +15,16 @@ namespace engine {
 
 // ---- Transform ---------------------------------------------------------------------------
 
+unsigned long long Transform::NextStamp() {
+  static unsigned long long last = 0;
+  return ++last;
+}
+
+void Transform::Moved() {
+  stamp_ = NextStamp();
+  for (const auto& child : owner_->children()) child->transform().Moved();
+}
+
 Transform* Transform::parent() const {
   return owner_->parent() ? &owner_->parent()->transform() : nullptr;
 }
@@ -40,7 +50,7 @@ Vec3 Transform::position() const {
 
 void Transform::SetPosition(Vec3 world) {
   auto* par = parent();
-  localPosition_ = par ? par->InverseTransformPoint(world) : world;
+  SetLocalPosition(par ? par->InverseTransformPoint(world) : world);
 }
 
 Quat Transform::rotation() const {
@@ -50,7 +60,7 @@ Quat Transform::rotation() const {
 
 void Transform::SetRotation(Quat q) {
   auto* par = parent();
-  localRotation_ = par ? par->rotation().Inverse() * q : q;
+  SetLocalRotation(par ? par->rotation().Inverse() * q : q);
 }
 
 Vec3 Transform::lossyScale() const {
@@ -285,6 +295,7 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
   } else {
     scene_->AdoptRoot(std::move(self));
   }
+  transform_.Moved();
   if (worldPositionStays) {
     transform_.SetPosition(worldPos);
     transform_.SetRotation(worldRot);

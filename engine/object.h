@@ -93,13 +93,29 @@ class Transform {
   explicit Transform(GameObject* owner) : owner_(owner) {}
 
   Vec3 localPosition() const { return localPosition_; }
-  void SetLocalPosition(Vec3 p) { localPosition_ = p; }
+  void SetLocalPosition(Vec3 p) {
+    if (p == localPosition_) return;
+    localPosition_ = p;
+    Moved();
+  }
   Quat localRotation() const { return localRotation_; }
-  void SetLocalRotation(Quat q) { localRotation_ = q; }
+  void SetLocalRotation(Quat q) {
+    if (q.x == localRotation_.x && q.y == localRotation_.y && q.z == localRotation_.z && q.w == localRotation_.w)
+      return;
+    localRotation_ = q;
+    Moved();
+  }
   Vec3 localEulerAngles() const { return localRotation_.ToEuler(); }
-  void SetLocalEulerAngles(Vec3 e) { localRotation_ = Quat::FromEuler(e); }
+  void SetLocalEulerAngles(Vec3 e) { SetLocalRotation(Quat::FromEuler(e)); }
   Vec3 localScale() const { return localScale_; }
-  void SetLocalScale(Vec3 s) { localScale_ = s; }
+  void SetLocalScale(Vec3 s) {
+    if (s == localScale_) return;
+    localScale_ = s;
+    Moved();
+  }
+  // Changes whenever this transform or one above it changes (parent included), and only then:
+  // an unchanged stamp means an unchanged world placement, with no walk up the parents.
+  unsigned long long Stamp() const { return stamp_; }
 
   Vec3 position() const;
   void SetPosition(Vec3 world);
@@ -121,10 +137,15 @@ class Transform {
   Transform* parent() const;
 
  private:
+  friend class GameObject;
+  // New stamps for this transform and everything below it.
+  void Moved();
+  static unsigned long long NextStamp();
   GameObject* owner_;
   Vec3 localPosition_{};
   Quat localRotation_{};
   Vec3 localScale_{1, 1, 1};
+  unsigned long long stamp_ = NextStamp();
 };
 
 class Component : public Object {

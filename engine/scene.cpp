@@ -46,8 +46,32 @@ void ComponentList::Compact(std::vector<Component*>& v, bool pending) {
   (pending ? pendingHoles_ : holes_) = 0;
 }
 
+namespace {
+// Beyond this many newcomers (a level being built) one walk of the scene orders the list
+// faster than sorting them by their ancestry.
+constexpr size_t kSortNewcomersLimit = 1024;
+}  // namespace
+
+void ComponentList::CollectListed(const GameObject* g, int which, std::vector<Component*>& out) {
+  for (const auto& c : g->components())
+    if (c->slots_[which] != -1) out.push_back(c.get());
+  for (const auto& ch : g->children()) CollectListed(ch.get(), which, out);
+}
+
+void ComponentList::Rebuild() {
+  items_.clear();
+  for (const auto& r : scene_->roots()) CollectListed(r.get(), which_, items_);
+  pending_.clear();
+  holes_ = pendingHoles_ = 0;
+  for (size_t i = 0; i < items_.size(); ++i) items_[i]->slots_[which_] = static_cast<int>(i);
+}
+
 void ComponentList::Settle() {
   if (pending_.empty()) return;
+  if (pending_.size() - pendingHoles_ > kSortNewcomersLimit) {
+    Rebuild();
+    return;
+  }
   if (holes_ > 0) Compact(items_, false);
   if (pendingHoles_ > 0) Compact(pending_, true);
   auto before = Scene::ComponentPrecedes;

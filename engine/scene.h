@@ -22,7 +22,7 @@ using TemplateBuilder = std::function<GameObject*(Scene& scene, GameObject* pare
 class ComponentList {
  public:
   enum Which { Start = 0, Update = 1, LateUpdate = 2 };
-  explicit ComponentList(Which which) : which_(which) {}
+  ComponentList(Which which, const Scene* scene) : which_(which), scene_(scene) {}
   void Add(Component* c);
   void Remove(Component* c);
   bool Has(const Component* c) const;
@@ -35,12 +35,15 @@ class ComponentList {
  private:
   void Compact(std::vector<Component*>& v, bool pending);
   void Settle();
+  void Rebuild();
+  static void CollectListed(const GameObject* g, int which, std::vector<Component*>& out);
   std::vector<Component*> items_;
   std::vector<Component*> pending_;
   size_t holes_ = 0;
   size_t pendingHoles_ = 0;
   int passes_ = 0;
   Which which_;
+  const Scene* scene_;
 };
 
 class Scene {
@@ -110,8 +113,12 @@ class Scene {
   template <typename T, typename Fn>
   void ForEachOfType(Fn&& fn) const {
     for (const auto& [type, bucket] : byType_) {
-      if (bucket.empty() || !dynamic_cast<T*>(bucket.front())) continue;
-      for (Component* c : bucket) fn(static_cast<T*>(detail::ComponentAs<T>(c)));
+      if (bucket.empty()) continue;
+      // One dynamic type per bucket, so one offset from Component to T for all of it.
+      T* first = dynamic_cast<T*>(bucket.front());
+      if (!first) continue;
+      const std::ptrdiff_t offset = reinterpret_cast<char*>(first) - reinterpret_cast<char*>(bucket.front());
+      for (Component* c : bucket) fn(reinterpret_cast<T*>(reinterpret_cast<char*>(c) + offset));
     }
   }
   // Whether c counts for FindObjectsOfType: not being removed, and active unless asked.
@@ -163,9 +170,9 @@ class Scene {
   void CallOnDestroy(GameObject* obj);
   void EndComponent(Component* c);
   // Declared before the objects so they outlive them: a component leaves them as it dies.
-  ComponentList starts_{ComponentList::Start};
-  ComponentList updates_{ComponentList::Update};
-  ComponentList lateUpdates_{ComponentList::LateUpdate};
+  ComponentList starts_{ComponentList::Start, this};
+  ComponentList updates_{ComponentList::Update, this};
+  ComponentList lateUpdates_{ComponentList::LateUpdate, this};
   std::unordered_map<std::type_index, std::vector<Component*>> byType_;
   long long layoutEpoch_ = 0;
   std::unordered_map<std::string, std::vector<GameObject*>> byTag_;

@@ -54,7 +54,10 @@ void BasePanel::UpdatePosition(const engine::Camera& camera, engine::Vec2 size) 
                           proj.rotation.z,   proj.rotation.w,   proj.orthographic ? 1.f : 0.f,    proj.orthographicSize,
                           proj.tanHalfFov,   proj.aspect,       proj.screen.x,     proj.screen.y};
   std::copy(std::begin(view), std::end(view), now.view);
-  now.target = target->transform().position();
+  // The target's world position only when it may have moved: its parents walk is the cost.
+  const unsigned long long stamp = target->transform().Stamp();
+  now.target = hasPlacement_ && stamp == targetStamp_ ? placed_.target : target->transform().position();
+  targetStamp_ = stamp;
   now.size = size;
   now.local = transform().localPosition();
   placementChanged_ = !(hasPlacement_ && now == placed_);

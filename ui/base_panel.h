@@ -67,6 +67,7 @@ class BasePanel : public engine::Component, public IPanel {
     bool operator==(const Placement&) const = default;
   };
   Placement placed_;
+  unsigned long long targetStamp_ = 0;  // the target transform's stamp when placed_ was taken
   bool hasPlacement_ = false;
   bool placementChanged_ = false;
 };

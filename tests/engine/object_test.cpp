@@ -446,5 +446,34 @@ TEST_F(ObjectTest, RefsFollowTheirTargetAndCompare) {
   EXPECT_TRUE(same == none);
 }
 
+TEST_F(ObjectTest, ATransformsStampMovesWhenItOrAnythingAboveItMovesAndOnlyThen) {
+  auto* parent = scene.CreateObject("Parent");
+  auto* child = scene.CreateObject("Child", parent);
+  auto* other = scene.CreateObject("Other");
+  Transform& t = child->transform();
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    bool moves;
+  };
+  const Case cases[] = {
+      {"the parent set where it is", [&] { parent->transform().SetLocalPosition({}); }, false},
+      {"another object moved", [&] { other->transform().SetPosition({1, 2, 3}); }, false},
+      {"the parent moved", [&] { parent->transform().SetPosition({0, 0, 1}); }, true},
+      {"the parent turned", [&] { parent->transform().SetEulerAngles({0, 90, 0}); }, true},
+      {"the parent scaled", [&] { parent->transform().SetLocalScale({2, 2, 2}); }, true},
+      {"itself moved", [&] { t.SetLocalPosition({1, 0, 0}); }, true},
+      {"itself set where it is", [&] { t.SetLocalPosition({1, 0, 0}); }, false},
+      {"put under another parent", [&] { child->SetParent(other, false); }, true},
+      {"the old parent moved", [&] { parent->transform().SetPosition({5, 0, 0}); }, false},
+      {"the new parent moved", [&] { other->transform().SetPosition({0, 0, 0}); }, true},
+  };
+  for (const Case& c : cases) {
+    const unsigned long long before = t.Stamp();
+    c.change();
+    EXPECT_EQ(t.Stamp() != before, c.moves) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace engine

@@ -2,6 +2,7 @@
 // lookups by type and tag answer as a walk of the hierarchy would.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -84,6 +85,30 @@ TEST_F(SceneIndexTest, AComponentAddedDuringUpdateStartsAndStepsFromTheNextFrame
   EXPECT_EQ(added->lates, 1);
 }
 
+TEST_F(SceneIndexTest, ALevelsWorthOfNewcomersStepsInHierarchyOrder) {
+  // Created across ten parents in turn, so creation order is not the hierarchy's.
+  std::vector<Component*> stepped;
+  struct Recorder : Component {
+    std::vector<Component*>* out = nullptr;
+    void Update(float) override { out->push_back(this); }
+  };
+  std::vector<GameObject*> parents;
+  for (int i = 0; i < 10; ++i) parents.push_back(scene.CreateObject("P" + std::to_string(i)));
+  for (int i = 0; i < 3000; ++i)
+    scene.CreateObject("R", parents[static_cast<size_t>(i % 10)])->AddComponent<Recorder>()->out = &stepped;
+  parents[3]->SetActive(false);
+  rt.Tick(kDt);
+  auto expected = scene.FindObjectsOfType<Recorder>();
+  ASSERT_EQ(expected.size(), 2700u);
+  EXPECT_TRUE(std::equal(stepped.begin(), stepped.end(), expected.begin(), expected.end()));
+  // Back on, the inactive ones rejoin in their place.
+  parents[3]->SetActive(true);
+  stepped.clear();
+  rt.Tick(kDt);
+  expected = scene.FindObjectsOfType<Recorder>();
+  EXPECT_TRUE(std::equal(stepped.begin(), stepped.end(), expected.begin(), expected.end()));
+}
+
 TEST_F(SceneIndexTest, FindObjectsOfTypeAnswersInHierarchyOrder) {
   auto* a = scene.CreateObject("A");
   auto* b = scene.CreateObject("B");
@@ -123,6 +148,31 @@ TEST_F(SceneIndexTest, FindWithTagFollowsTagsActivityAndRemoval) {
   rt.Tick(kDt);
   EXPECT_TRUE(scene.FindAllWithTag("Other").empty());
   EXPECT_EQ(scene.FindWithTag("Untagged"), nullptr);  // the inactive one is all that is left
+}
+
+TEST_F(SceneIndexTest, FindByNameFollowsRenamesActivityAndRemoval) {
+  // Many objects share a name (the markers of every cell): removing one keeps the others found.
+  auto* a = scene.CreateObject("Cell");
+  auto* b = scene.CreateObject("Cell");
+  auto* c = scene.CreateObject("Cell");
+  auto* inner = scene.CreateObject("Cell", a);
+  using List = std::vector<GameObject*>;
+  EXPECT_EQ(scene.FindAllNamed("Cell"), (List{a, inner, b, c}));
+  c->SetAsFirstSibling();
+  EXPECT_EQ(scene.FindAllNamed("Cell"), (List{c, a, inner, b}));
+  scene.Destroy(c);
+  rt.Tick(kDt);
+  EXPECT_EQ(scene.FindAllNamed("Cell"), (List{a, inner, b}));
+  EXPECT_EQ(scene.Find("Cell"), a);
+  a->SetActive(false);
+  EXPECT_EQ(scene.Find("Cell"), b) << "below an inactive object nothing is found";
+  b->SetName("Renamed");
+  EXPECT_EQ(scene.Find("Cell"), nullptr);
+  EXPECT_EQ(scene.FindAllNamed("Cell"), (List{a, inner}));
+  EXPECT_EQ(scene.Find("Renamed"), b);
+  scene.Destroy(a);
+  rt.Tick(kDt);
+  EXPECT_TRUE(scene.FindAllNamed("Cell").empty());
 }
 
 }  // namespace
