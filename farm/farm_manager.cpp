@@ -67,8 +67,9 @@ void FarmManager::OnDestroy() {
 }
 
 void FarmManager::Init() {
+  // A skin a field token carries stays locked until the token is found; the save says when.
   for (auto& skin : BuildingSkinDatas)
-    if (skin) skin->Unlock();
+    if (skin) skin->State = skin->FoundOnField ? BuildingSkinState::Locked : BuildingSkinState::Unlocked;
   // Litter is numbered by its place in the scene: the free-standing litter first, then the
   // litter of the buildings.
   int counter = 0;

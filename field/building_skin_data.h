@@ -20,6 +20,8 @@ class BuildingSkinData {
   std::string UIImage_Locked;
   BankSpace::CurrencyAmount UnlockCost;
   BuildingSkinState State = BuildingSkinState::Locked;
+  // Carried by a field token: the farm's start leaves it locked until the token is collected.
+  bool FoundOnField = false;
 
   void Unlock() { State = BuildingSkinState::Unlocked; }
   void Purchase() { State = BuildingSkinState::Purchased; }

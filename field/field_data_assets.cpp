@@ -202,6 +202,10 @@ engine::AssetValue Build(const Json& j, const std::string& address, const std::s
     r.Text("UIImage_Locked", d->UIImage_Locked);
     r.Amount("UnlockCost", d->UnlockCost);
     r.Enum("State", d->State);
+    if (const Json* v = r.Find("FoundOnField")) {
+      if (!v->is_boolean()) r.Fail("FoundOnField", "true or false expected");
+      d->FoundOnField = v->get<bool>();
+    }
     return d;
   }
   if (type == "LevelData") {

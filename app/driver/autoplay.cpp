@@ -695,19 +695,26 @@ bool AutoPlayer::PlayFarm() {
   if (!popups.empty() && popups.back() == "ConfirmPurchasePopup") return ConfirmFarmPurchase();
   if (CleanLitter()) return true;
   if (!popups.empty() && popups.back() == "SkinSelectPopup") {
-    // The cheapest skin that can be bought: the first one buys the building.
-    Json best;
-    long long bestCost = 0;
+    // The cheapest skin for sale: its tile is picked, then bought (the first one buys the building).
+    const std::string prefix = "SkinSelectPopup(Clone)/Window/Skins/";
+    const std::string face = "/UnlockUnsel_Folder/SkinCostText";
+    std::string best;
+    long long bestCost = 0, coins = state_["bank"].value("Coin", 0LL);
     for (const auto& e : Ui()) {
       std::string path = Str(e, "path");
-      if (path.find("SkinSelectPopup(Clone)/") == std::string::npos || !EndsWith(path, "/BuyButton") ||
-          !e.value("interactable", false))
-        continue;
-      long long cost = ShownAmount(Str(e, "text"));  // an owned skin's button has no price
-      if (cost >= 0 && (best.is_null() || cost < bestCost)) best = e, bestCost = cost;
+      size_t at = path.find(prefix);
+      if (at == std::string::npos || !EndsWith(path, face)) continue;
+      long long cost = ShownAmount(Str(e, "text"));
+      if (cost >= 0 && cost <= coins && (best.empty() || cost < bestCost))
+        best = path.substr(0, path.size() - face.size()), bestCost = cost;
     }
-    if (!best.is_null()) Ok("click " + best["path"].get<std::string>());
-    else ClickElement("SkinSelectPopup(Clone)/Window/CloseButton");
+    if (!best.empty()) {
+      Ok("click " + best);
+      Ok("frames 2");
+      if (!ClickElement(best + "/BuyButton")) ClickElement("SkinSelectPopup(Clone)/Window/CloseButton");
+    } else {
+      ClickElement("SkinSelectPopup(Clone)/Window/CloseButton");
+    }
     Wait(1.0);
     return true;
   }

@@ -46,7 +46,7 @@ const std::vector<std::string>& RequiredGeneralKeys() {
       "panel_generator_out_of_boxes", "button_generator_free_box", "button_hud_farm", "button_hud_field",
       "button_hud_bucket", "button_hud_speed_up", "label_hud_level", "button_popup_confirm_cancel",
       "title_popup_skin_select", "button_skin_select", "label_skin_owned", "label_skin_locked",
-      "label_skin_no_condition", "label_skin_found_on_field", "title_popup_unlock_area", "description_popup_unlock_area",
+      "label_skin_no_condition", "label_skin_found_on_field", "label_skin_current", "button_skin_buy", "title_popup_unlock_area", "description_popup_unlock_area",
       "title_popup_collect_skin", "button_popup_collect_skin_go", "title_popup_bucket",
       "description_popup_bucket", "label_bucket_empty", "title_popup_missions", "button_mission_ship",
       "label_mission_finished", "label_mission_collected", "label_mission_reward", "button_building_build",

@@ -61,6 +61,9 @@ ordered_json FarmState() {
     Farm::FarmModelController* model = b->MainModel.Get();
     e["skin"] = model && model->BuildingSkinData ? ordered_json(model->BuildingSkinData->Addressable) : ordered_json(nullptr);
     e["model"] = model ? ordered_json(model->Address) : ordered_json(nullptr);
+    Farm::FarmModelController* preview = b->PreviewModel();
+    e["preview"] = preview && preview->BuildingSkinData ? ordered_json(preview->BuildingSkinData->Addressable)
+                                                        : ordered_json(nullptr);
     if (b->BuildingData) {
       const auto& t = b->BuildingData->TargetResource;
       e["target"] = {{"currency", EnumToString(t.CurrencyType)}, {"amount", t.Amount}};
@@ -71,7 +74,8 @@ ordered_json FarmState() {
           skins.push_back({{"skin", s->Addressable},
                            {"name", s->SkinName},
                            {"state", EnumToString(s->State)},
-                           {"cost", {{"currency", EnumToString(s->UnlockCost.CurrencyType)}, {"amount", s->UnlockCost.Amount}}}});
+                           {"cost", {{"currency", EnumToString(s->UnlockCost.CurrencyType)}, {"amount", s->UnlockCost.Amount}}},
+                           {"foundOnField", s->FoundOnField}});
       e["skins"] = std::move(skins);
     }
     Farm::FarmProductionController* p = b->HasProduction() ? b->FarmProduction.Get() : nullptr;

@@ -47,6 +47,7 @@ class FarmLitterFogScenario : public Scenario {
     Ok("click PopupCanvas/ConfirmPurchasePopup(Clone)/Window/PurchaseButton");
     Ok("seconds 0.5");
   }
+  void PickSkin(const std::string& skin) { Ok("click PopupCanvas/SkinSelectPopup(Clone)/Window/Skins/" + skin); }
   static constexpr const char* kLitterPanel = "PanelCanvas/Layers/Layer_1/FarmParent/LitterPanel(Clone)/Back/";
 };
 
@@ -75,7 +76,12 @@ TEST_F(FarmLitterFogScenario, LitterFogSkinsAndTheBucketSurviveARestart) {
   if (State()["popups"].empty()) Tap(coop);
   ASSERT_EQ(State()["popups"], json::array({"SkinSelectPopup"}));
   json skins = Building(coop)["skins"];
-  const std::string first = skins[0]["skin"], second = skins[1]["skin"];
+  const std::string first = skins[0]["skin"];
+  size_t secondAt = 1;  // the next skin for sale; one a field token carries stays locked
+  while (secondAt < skins.size() && skins[secondAt]["state"] != "Unlocked") ++secondAt;
+  ASSERT_LT(secondAt, skins.size());
+  const std::string second = skins[secondAt]["skin"];
+  PickSkin(first);
   Ok("click PopupCanvas/SkinSelectPopup(Clone)/Window/Skins/" + first + "/BuyButton");
   Ok("seconds 1");
   SkipChapter();
@@ -148,17 +154,19 @@ TEST_F(FarmLitterFogScenario, LitterFogSkinsAndTheBucketSurviveARestart) {
   };
   ASSERT_NO_FATAL_FAILURE(openSkins());
   coins = Coins();
+  PickSkin(second);
   Ok("click PopupCanvas/SkinSelectPopup(Clone)/Window/Skins/" + second + "/BuyButton");
   Ok("seconds 1");
   SkipChapter();
   json b = Building(coop);
   EXPECT_EQ(b["skin"], second);
   EXPECT_NE(b["model"], model1);
-  EXPECT_EQ(b["skins"][1]["state"], "Purchased");
-  EXPECT_EQ(Coins(), coins - b["skins"][1]["cost"]["amount"].get<int>());
+  EXPECT_EQ(b["skins"][secondAt]["state"], "Purchased");
+  EXPECT_EQ(Coins(), coins - b["skins"][secondAt]["cost"]["amount"].get<int>());
   ASSERT_NO_FATAL_FAILURE(openSkins());
   coins = Coins();
-  Ok("click PopupCanvas/SkinSelectPopup(Clone)/Window/Skins/" + first + "/BuyButton");
+  PickSkin(first);
+  Ok("click PopupCanvas/SkinSelectPopup(Clone)/Window/Skins/" + first + "/SelectButton");
   Ok("seconds 1");
   EXPECT_EQ(Building(coop)["skin"], first);
   EXPECT_EQ(Building(coop)["model"], model1);
@@ -201,7 +209,7 @@ TEST_F(FarmLitterFogScenario, LitterFogSkinsAndTheBucketSurviveARestart) {
   EXPECT_EQ(farFog["state"], "Interactable");
   EXPECT_LT(farFog["countdown"].get<double>(), countdown) << "the countdown goes on where it was";
   EXPECT_EQ(Building(coop)["skin"], first);
-  EXPECT_EQ(Building(coop)["skins"][1]["state"], "Purchased");
+  EXPECT_EQ(Building(coop)["skins"][secondAt]["state"], "Purchased");
 }
 
 }  // namespace

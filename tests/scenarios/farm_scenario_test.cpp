@@ -59,7 +59,8 @@ TEST_F(FarmScenario, BuyCollectFinishBoostAndComeBackAfterARestart) {
     } else {
       EXPECT_EQ(b["state"], "NotAvailable");
     }
-    for (const auto& s : b["skins"]) EXPECT_EQ(s["state"], "Unlocked");
+    // A skin a field token carries waits for the token.
+    for (const auto& s : b["skins"]) EXPECT_EQ(s["state"], s["foundOnField"].get<bool>() ? "Locked" : "Unlocked");
   }
   ASSERT_FALSE(id.empty());
   json start = Building(farm, id);
@@ -85,6 +86,7 @@ TEST_F(FarmScenario, BuyCollectFinishBoostAndComeBackAfterARestart) {
   ASSERT_EQ(State()["popups"], json::array({"SkinSelectPopup"}));
   EXPECT_TRUE(State()["story"]["showing"].is_null()) << "the coop's chapter is told once";
   std::string skin = start["skins"][0]["skin"];
+  Ok("click PopupCanvas/SkinSelectPopup(Clone)/Window/Skins/" + skin);
   Ok("click PopupCanvas/SkinSelectPopup(Clone)/Window/Skins/" + skin + "/BuyButton");
   Ok("seconds 1");
   SkipChapter(4);

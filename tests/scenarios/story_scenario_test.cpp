@@ -130,6 +130,7 @@ TEST_F(StoryScenario, TheFarmsFirstBuildingTellsItsChaptersAndOneCutShortComesBa
   json farm = State()["farm"];
   for (const auto& b : farm["buildings"])
     if (b["id"] == "building_chicken_coop") skin = b["skins"][0]["skin"];
+  Ok("click PopupCanvas/SkinSelectPopup(Clone)/Window/Skins/" + skin);
   Ok("click PopupCanvas/SkinSelectPopup(Clone)/Window/Skins/" + skin + "/BuyButton");
   WaitForTheChapter();
   ASSERT_EQ(Showing()["chapter"], 4);
