@@ -138,7 +138,7 @@ UI::HudComponentBuilder AdGeneratorButtonBuilder(AdRewardTargets targets) {
     engine::Button* b = UI::MakeButton(scene, hud, "AdGeneratorButton", UI::Place::BottomRight({60, 340}, {160, 160}),
                                        Style::SunOrange(), Style::kCircle);
     UI::AddButtonIcon(b, "icon_video", 84, {0, 10});
-    engine::Image* pill = UI::MakeImage(scene, b->gameObject(), "Caption", UI::Place::Bottom({0, -30}, {230, 56}),
+    engine::Image* pill = UI::MakeImage(scene, b->gameObject(), "Caption", UI::Place::Bottom({-20, -30}, {270, 56}),
                                         Style::WoodDark(), Style::kPill);
     pill->raycastTarget = false;
     UI::MakeLocalizedText(scene, pill->gameObject(), "Label", UI::Place::Fill(2),

@@ -28,6 +28,7 @@
 #include "presentation/sound_bank.h"
 #include "presentation/sound_manager.h"
 #include "presentation/sprite_manager.h"
+#include "ui/accessibility.h"
 #include "ui/input_scene.h"
 #include "ui/keyboard_navigator.h"
 
@@ -113,6 +114,9 @@ GameScene BuildGameScene(engine::Scene& scene, const GameOptions& options) {
   g.statistics = services->AddComponent<Statistics::StatisticService>();
   g.attribution = services->AddComponent<AppsFlyerIntegration::AppsFlyerService>();
   g.analytics = services->AddComponent<FirebaseIntegration::FirebaseService>();
+
+  // The player's text size and reduced motion, before the first frame.
+  UI::ApplyAccessibility(scene);
 
   g.game->DirectServices.emplace_back(g.statistics);
   g.game->DirectServices.emplace_back(g.attribution);

@@ -39,9 +39,15 @@ int main(int argc, char** argv) {
   app.add_option("--content", options.contentDir, "The content pack (default: the installed one)")->type_name("DIR");
   Tillwright::Desktop::DesktopOptions desktop;
   std::string size;
-  app.add_option("--screenshot", desktop.screenshotFile,
+  auto* screenshotOption = app.add_option("--screenshot", desktop.screenshotFile,
                  "Draw the game off screen (no display needed), write this PNG and quit")
       ->type_name("FILE");
+  app.add_option("--color-blind", desktop.colourFilter,
+                 "With --screenshot: the picture as a player with this colour blindness sees it "
+                 "(deuteranopia, protanopia)")
+      ->check(CLI::IsMember({"deuteranopia", "protanopia"}))
+      ->needs(screenshotOption)
+      ->type_name("TYPE");
   app.add_option("--frames", desktop.frames, "With --screenshot: frames of 1/60 s to play first (default 60)")
       ->check(CLI::Range(0, 10000000))
       ->type_name("N");

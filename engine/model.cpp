@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+
 namespace engine {
 
 using nlohmann::json;
@@ -127,15 +128,16 @@ const char* ToString(ModelShape shape) {
   return "box";
 }
 
-ModelPose EvaluateAnimation(const ModelAnimation& a, double time) {
+ModelPose EvaluateAnimation(const ModelAnimation& a, double time, bool still) {
   ModelPose pose;
   auto cycle = [&](float speed) {
     return static_cast<float>(std::fmod(time * speed + a.phase, 1.0)) * kTwoPi;
   };
-  if (a.bob != 0) pose.offset.y = a.bob * 0.5f * (1 - std::cos(cycle(a.bobSpeed)));
-  if (a.pulse != 0) pose.scale = 1 + a.pulse * std::sin(cycle(a.pulseSpeed));
+  // Reduced motion: no bob, pulse or wiggle; a slow spin stays.
+  if (a.bob != 0 && !still) pose.offset.y = a.bob * 0.5f * (1 - std::cos(cycle(a.bobSpeed)));
+  if (a.pulse != 0 && !still) pose.scale = 1 + a.pulse * std::sin(cycle(a.pulseSpeed));
   Quat rot;
-  if (a.wiggle != 0) rot = AxisAngle('z', a.wiggle * std::sin(cycle(a.wiggleSpeed)));
+  if (a.wiggle != 0 && !still) rot = AxisAngle('z', a.wiggle * std::sin(cycle(a.wiggleSpeed)));
   if (a.spin != 0) {
     float deg = static_cast<float>(std::fmod(time * a.spin + a.phase * 360.0, 360.0));
     rot = rot * AxisAngle(a.spinAxis, deg);

@@ -49,7 +49,9 @@ struct ModelPose {
   Quat rotation;                // applied about the part's centre (the model's origin for a look)
   float scale = 1;              // uniform
 };
-ModelPose EvaluateAnimation(const ModelAnimation& animation, double time);
+// `still`: the player asked for reduced motion (engine::motion::Reduced()): no bob, pulse or
+// wiggle, the spin stays.
+ModelPose EvaluateAnimation(const ModelAnimation& animation, double time, bool still = false);
 
 struct ModelPart {
   std::string name;       // optional; derived looks recolour parts by name

@@ -9,6 +9,7 @@
 
 #include "engine/event.h"
 #include "engine/log.h"
+#include "engine/motion.h"
 #include "engine/object.h"
 #include "engine/runtime.h"
 #include "engine/runtime_local.h"
@@ -368,7 +369,10 @@ void TweenBase::Play() {
   if (node_) node_->paused = false;
 }
 void TweenBase::DoSetEase(Ease ease) {
-  if (node_) node_->ease = ease;
+  if (!node_) return;
+  // Reduced motion: arrive without overshooting or bouncing.
+  if (motion::Reduced() && ease >= Ease::InBack && ease <= Ease::InOutBounce) ease = Ease::OutQuad;
+  node_->ease = ease;
 }
 void TweenBase::DoSetDelay(float seconds) {
   if (node_ && !node_->nested) node_->delay = std::max(0.0f, seconds);
@@ -377,6 +381,8 @@ void TweenBase::DoSetLoops(int count, LoopType type) {
   if (!node_) return;
   node_->loops = (count < 0 && node_->nested) ? 1 : (count < 0 ? -1 : std::max(1, count));
   node_->loopType = type;
+  // Reduced motion: an endless back-and-forth (a bounce, a pulse) does not play at all.
+  if (motion::Reduced() && count < 0 && type == LoopType::Yoyo) node_->killed = true;
 }
 void TweenBase::DoSetUnscaledTime(bool unscaled) {
   if (node_) node_->unscaled = unscaled;
@@ -594,6 +600,8 @@ Tween MakeShake(const void* target, std::function<T()> get, std::function<void(T
   n->set = std::move(set);
   n->ease = Ease::Linear;
   n->duration = std::max(0.0f, duration);
+  // Reduced motion: the shake keeps its time and its callbacks, but stands still.
+  if (motion::Reduced()) strength = T{};
   n->Build(Manager().GetRandom(), strength, vibrato, randomness, fadeOut);
   return Start(std::move(n), duration);
 }

@@ -1,6 +1,7 @@
 #include "field/box_controller.h"
 
 #include "engine/random.h"
+#include "engine/motion.h"
 #include "engine/runtime.h"
 #include "engine/scene.h"
 #include "field/cell_controller.h"
@@ -26,7 +27,8 @@ bool IdleWiggle::Step(float dt, engine::GameObject* model) {
     float current = WiggleTimerDuration;
     WiggleTimerDuration = engine::Runtime::Current().GetRandom().Range(current, current + 5);
   }
-  if (!model) return true;
+  // Reduced motion: the time still counts, the box stays still.
+  if (!model || engine::motion::Reduced()) return true;
   engine::Transform& tr = model->transform();
   if (!hasRest_) {
     restX_ = tr.localPosition().x;

@@ -68,6 +68,8 @@ void GeneratorPanel::Refresh() {
     t->color = Tillwright::UI::Style::White();
   }
   if (auto* icon = CostIcon.Get()) icon->SetActive(_boxData.has_value());
+  // Out of reach is told by a lock as well as by the red, for eyes that do not tell red apart.
+  if (auto* lock = LockIcon.Get()) lock->SetActive(_boxData.has_value() && !interactable);
   if (button) button->interactable = interactable;
   if (interactable && !wasInteractable_)
     if (auto* a = Animation.Get(); a && a->gameObject()->activeInHierarchy()) a->Play();
@@ -143,6 +145,8 @@ Tillwright::UI::HudWidgetBuilder GeneratorPanelBuilder() {
     engine::Text* cost = UI::MakeText(scene, pill->gameObject(), "CostText", Place::Fill(6), "", Style::kFontSmall,
                                       Style::White(), true);
     cost->wrapping = false;
+    engine::Image* lock = UI::MakeIcon(scene, pill->gameObject(), "LockIcon", Place::Right({10, 0}, {56, 56}), "icon_lock");
+    lock->gameObject()->SetActive(false);
     // A little hop when a box becomes affordable.
     auto* hop = button->gameObject()->AddComponent<engine::Animation>();
     hop->playAutomatically = false;
@@ -156,6 +160,7 @@ Tillwright::UI::HudWidgetBuilder GeneratorPanelBuilder() {
     auto* panel = button->gameObject()->AddComponent<GeneratorPanel>();
     panel->CostText = cost;
     panel->CostIcon = sun->gameObject();
+    panel->LockIcon = lock->gameObject();
     panel->Animation = hop;
     // Not pressable until the first level start has looked at the level.
     button->interactable = false;

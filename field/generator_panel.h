@@ -31,6 +31,7 @@ class GeneratorPanel : public Tillwright::Manager::Canvas::UIPanelComponent,
   engine::Ref<engine::Text> CostText;
   engine::Ref<engine::Button> ButtonImage;
   engine::Ref<engine::GameObject> CostIcon;  // the sun beside the price; hidden without a box
+  engine::Ref<engine::GameObject> LockIcon;  // beside a price the suns cannot pay
   engine::Ref<engine::Animation> Animation;  // plays when the button becomes pressable
   engine::Ref<Field::GeneratorController> GeneratorController;
   engine::Ref<Field::LevelController> LevelController;

@@ -3,6 +3,7 @@
 #include "core/bank_manager.h"
 #include "core/helpers.h"
 #include "engine/camera.h"
+#include "engine/motion.h"
 #include "engine/runtime.h"
 #include "engine/scene.h"
 #include "engine/tween.h"
@@ -40,6 +41,10 @@ void ResourceCollectComponent::Init(Vec2 startLocation, engine::RectTransform* t
   CurrencyType icon = type == CurrencyType::None ? currencyAmount.CurrencyType : type;
   if (engine::Image* image = IconImage.Get()) image->SetSprite(Tillwright::Core::Helper::GetCurrencyIconString(icon));
 
+  if (engine::motion::Reduced()) {
+    FadeAtBank();
+    return;
+  }
   auto& random = engine::Runtime::Current().GetRandom();
   Vec2 offset{static_cast<float>(random.Range(-100, 100)), static_cast<float>(random.Range(-100, 100))};
   float duration = random.Range(0.7f, 0.9f);
@@ -50,18 +55,45 @@ void ResourceCollectComponent::Init(Vec2 startLocation, engine::RectTransform* t
       .OnComplete([this] { FlyToBank(); });
 }
 
-void ResourceCollectComponent::FlyToBank() {
-  auto* rect = GetComponent<engine::RectTransform>();
+std::optional<Vec2> ResourceCollectComponent::BankPosition() const {
   engine::RectTransform* target = _targetPosition.Get();
-  if (!rect || !target) {
-    Arrive();
-    return;
-  }
+  if (!target) return std::nullopt;
   // The counter's place on its own canvas, from the top-left corner to the centre.
   Vec2 pivot = target->GetWorldPivot();
   engine::Canvas* canvas = target->canvas();
   Vec2 size = canvas ? canvas->size() : Vec2{engine::Screen::kReferenceWidth, engine::Screen::kReferenceHeight};
-  Vec2 end{pivot.x - size.x * 0.5f, size.y * 0.5f - pivot.y};
+  return Vec2{pivot.x - size.x * 0.5f, size.y * 0.5f - pivot.y};
+}
+
+void ResourceCollectComponent::FadeAtBank() {
+  auto* rect = GetComponent<engine::RectTransform>();
+  engine::Image* image = IconImage.Get();
+  std::optional<Vec2> end = BankPosition();
+  if (!rect || !image || !end) {
+    Arrive();
+    return;
+  }
+  // No flight: the icon shows on the counter and fades there.
+  rect->SetAnchoredPosition(*end);
+  transform().SetLocalScale({0.9f, 0.9f, 0.9f});
+  engine::Ref<engine::Image> icon(image);
+  engine::tween::To(*image, [icon] { return icon ? icon->color.a : 0.0f; },
+                    [icon](float a) {
+                      if (icon) icon->color.a = a;
+                    },
+                    0.0f, kFadeSeconds)
+      .SetLink(gameObject())
+      .OnComplete([this] { Arrive(); });
+}
+
+void ResourceCollectComponent::FlyToBank() {
+  auto* rect = GetComponent<engine::RectTransform>();
+  std::optional<Vec2> bank = BankPosition();
+  if (!rect || !bank) {
+    Arrive();
+    return;
+  }
+  Vec2 end = *bank;
   auto& random = engine::Runtime::Current().GetRandom();
   engine::tween::Scale(transform(), 0.9f, 0.5f);
   engine::tween::MoveAnchored(*rect, [rect] { return rect->anchoredPosition(); },

@@ -1,6 +1,7 @@
 #pragma once
 // Paying out field currency with flyers: the amount goes into the bank at once, and a burst of
 // small icons flies from where it was earned to the matching HUD counter.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,8 +41,13 @@ class ResourceCollectComponent : public engine::Component {
   std::string Description() const override { return "ResourceCollectComponent"; }
 
  private:
+  static constexpr float kFadeSeconds = 0.35f;
   engine::Routine SafetyRoutine();
   void FlyToBank();
+  // Reduced motion: shown on the counter, fading.
+  void FadeAtBank();
+  // The counter's place in this flyer's canvas units (centre origin); none without a counter.
+  std::optional<engine::Vec2> BankPosition() const;
   void Arrive();
   engine::Ref<engine::RectTransform> _targetPosition;
 };

@@ -127,9 +127,11 @@ void TextBox::Init(const BaseMessageData& data) {
     engine::RectTransform* messageRect = message->rectTransform();
     engine::RectTransform* bubbleRect = speechBubbleRect.Get();
     if (messageRect && bubbleRect) {
-      float nameHeight = nameText.Get() ? message->fontSize * kLineHeight : 0;
+      // At the size the texts are drawn (the player's text size), so a larger text gets a taller box.
+      const float size = message->DisplayFontSize();
+      float nameHeight = nameText.Get() ? size * kLineHeight : 0;
       float width = messageRect->size().x;
-      float textHeight = EstimateLineCount(text->Text(), message->fontSize, width) * message->fontSize * kLineHeight;
+      float textHeight = EstimateLineCount(text->Text(), size, width) * size * kLineHeight;
       constexpr float kPadTop = 28, kPadBottom = 32;
       float minimum = speechBubbleImageRect.Get() ? speechBubbleImageRect.Get()->size().y : 0;
       float height = std::max(minimum, kPadTop + nameHeight + textHeight + kPadBottom);

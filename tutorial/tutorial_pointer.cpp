@@ -1,6 +1,7 @@
 #include "tutorial/tutorial_pointer.h"
 
 #include "engine/camera.h"
+#include "engine/motion.h"
 #include "engine/scene.h"
 #include "engine/tween.h"
 #include "engine/ui/image.h"
@@ -82,9 +83,19 @@ void TutorialPointer::UpdatePositions(engine::Camera* camera, Vec2 canvasSize) {
     if (viewPortPositions_.size() > 1) {
       rect->SetAnchoredPosition(viewPortPositions_.front());
       auto seq = tween::NewSequence();
-      for (size_t i = 1; i < viewPortPositions_.size(); ++i)
-        seq.Append(tween::To(*gameObject(), [rect] { return rect->anchoredPosition(); },
-                             [rect](Vec2 v) { rect->SetAnchoredPosition(v); }, viewPortPositions_[i], stepSeconds));
+      for (size_t i = 1; i < viewPortPositions_.size(); ++i) {
+        Vec2 at = viewPortPositions_[i];
+        // Reduced motion: the pointer shows at each target in turn instead of gliding there.
+        if (engine::motion::Reduced())
+          seq.AppendInterval(stepSeconds).AppendCallback([rect, at] { rect->SetAnchoredPosition(at); });
+        else
+          seq.Append(tween::To(*gameObject(), [rect] { return rect->anchoredPosition(); },
+                               [rect](Vec2 v) { rect->SetAnchoredPosition(v); }, at, stepSeconds));
+      }
+      if (engine::motion::Reduced()) {
+        Vec2 first = viewPortPositions_.front();
+        seq.AppendInterval(stepSeconds).AppendCallback([rect, first] { rect->SetAnchoredPosition(first); });
+      }
       seq.SetTarget(&transform()).SetLink(gameObject()).SetLoops(-1, tween::LoopType::Restart);
       return;
     }
@@ -96,8 +107,18 @@ void TutorialPointer::UpdatePositions(engine::Camera* camera, Vec2 canvasSize) {
   transform().SetPosition(targets.front()->transform().position());
   if (targets.size() > 1) {
     auto seq = tween::NewSequence();
-    for (size_t i = 1; i < targets.size(); ++i)
-      seq.Append(tween::Move(transform(), targets[i]->transform().position(), stepSeconds));
+    engine::Transform* tr = &transform();
+    for (size_t i = 1; i < targets.size(); ++i) {
+      engine::Vec3 at = targets[i]->transform().position();
+      if (engine::motion::Reduced())
+        seq.AppendInterval(stepSeconds).AppendCallback([tr, at] { tr->SetPosition(at); });
+      else
+        seq.Append(tween::Move(transform(), at, stepSeconds));
+    }
+    if (engine::motion::Reduced()) {
+      engine::Vec3 first = targets.front()->transform().position();
+      seq.AppendInterval(stepSeconds).AppendCallback([tr, first] { tr->SetPosition(first); });
+    }
     seq.SetTarget(&transform()).SetLink(gameObject()).SetLoops(-1, tween::LoopType::Restart);
     return;
   }

@@ -25,9 +25,9 @@ using engine::Vec2;
 using UI::Place;
 namespace Style = UI::Style;
 
-constexpr Vec2 kContainerSize{1000, 440};
+constexpr Vec2 kContainerSize{1000, 480};
 constexpr Vec2 kCharacterSize{230, 230};
-constexpr Vec2 kBubbleSize{760, 440};
+constexpr Vec2 kBubbleSize{760, 480};
 
 engine::AnimationClip ScaleClip(const std::string& name, const std::string& target, float from, float to,
                                 float duration, engine::Ease ease) {
@@ -85,10 +85,10 @@ TutorialCanvas* BuildTutorialCanvas(Scene& scene) {
                                        Style::Cream(), Style::kPanel);
   panel->raycastTarget = false;  // the bubble lets taps through to what it points at
   bubble->speechBubbleRect = panel->rectTransform();
-  engine::Text* title = UI::MakeText(scene, panel->gameObject(), "Title", Place::Top({0, 36}, {kBubbleSize.x - 80, 80}),
+  engine::Text* title = UI::MakeText(scene, panel->gameObject(), "Title", Place::Top({0, 24}, {kBubbleSize.x - 80, 130}),
                                      "", Style::kFontLarge, Style::LeafDark(), true);
   engine::Text* description =
-      UI::MakeText(scene, panel->gameObject(), "Description", Place::Bottom({0, 40}, {kBubbleSize.x - 80, 270}), "",
+      UI::MakeText(scene, panel->gameObject(), "Description", Place::Bottom({0, 30}, {kBubbleSize.x - 80, 280}), "",
                    Style::kFontBody, Style::Ink());
   bubble->titleText = title;
   bubble->descriptionText = description;

@@ -3,6 +3,7 @@
 #include "core/game_manager.h"
 #include "engine/camera.h"
 #include "engine/log.h"
+#include "engine/motion.h"
 #include "engine/pointer.h"
 #include "engine/scene.h"
 #include "engine/time.h"
@@ -76,7 +77,9 @@ void InputManager::MoveCamera(Vec3 position) {
   isCameraMoving_ = true;
   Vec3 target{position.x + focusOffset.x, focusOffset.y, position.z + focusOffset.z};
   engine::Ref<engine::Camera> moved(cam);
-  focusTween_ = engine::tween::Move(cam->transform(), target, kFocusDuration).OnComplete([this, moved] {
+  // Reduced motion: no flight, the view is there almost at once.
+  const float duration = engine::motion::Reduced() ? kReducedFocusDuration : kFocusDuration;
+  focusTween_ = engine::tween::Move(cam->transform(), target, duration).OnComplete([this, moved] {
     if (engine::Camera* c = moved.Get()) lastCameraPosition_ = c->transform().position();
     isCameraMoving_ = false;
   });

@@ -36,6 +36,7 @@ class InputManager : public engine::Component, public ManagerBase, public engine
   static constexpr float kDefaultCameraHeight = 20;
   static constexpr float kRayLength = 100;
   static constexpr float kFocusDuration = 0.7f;
+  static constexpr float kReducedFocusDuration = 0.05f;
 
   // Camera offset that centres a ground point for a camera with this rotation at this height.
   static engine::Vec3 FocusOffsetFor(engine::Vec3 cameraEuler, float height);

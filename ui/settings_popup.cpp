@@ -10,10 +10,12 @@
 #include "engine/platform.h"
 #include "engine/scene.h"
 #include "engine/string_tables.h"
+#include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
 #include "presentation/localization_manager.h"
 #include "presentation/player_settings.h"
 #include "presentation/sound_manager.h"
+#include "ui/accessibility.h"
 #include "ui/localized_text.h"
 #include "ui/toast.h"
 
@@ -70,6 +72,33 @@ void SettingsPopup::WireToggles() {
   subscriptions_ += sound->onValueChanged.Subscribe([](bool isOn) {
     if (auto* sm = SoundManager::Instance()) sm->ToggleSound(isOn);
   });
+  const Tillwright::Core::PlayerSettings settings = Tillwright::Core::PlayerSettings::Current();
+  if (auto* motion = MotionToggle.Get()) {
+    motion->SetIsOnWithoutNotify(settings.ReducedMotion);
+    subscriptions_ += motion->onValueChanged.Subscribe([](bool isOn) {
+      Tillwright::UI::ApplyReducedMotion(isOn);
+      Tillwright::Core::PlayerSettings::SetReducedMotion(isOn);
+    });
+  }
+  ShowTextSize(settings.TextSize);
+}
+
+void SettingsPopup::ShowTextSize(Tillwright::Core::TextSize size) {
+  auto* label = TextSizeName.Get();
+  auto* loc = Tillwright::Manager::LocalizationManager::Instance();
+  if (!label || !loc) return;
+  label->text = loc->GetLocalizedString(Tillwright::Manager::LocalizationTableNames::General,
+                                        std::string("label_text_size_") + Tillwright::Core::TextSizeName(size));
+}
+
+void SettingsPopup::OnClickTextSize() {
+  using Tillwright::Core::TextSize;
+  TextSize now = Tillwright::Core::PlayerSettings::Current().TextSize;
+  TextSize next = now == TextSize::Normal ? TextSize::Large : now == TextSize::Large ? TextSize::Larger : TextSize::Normal;
+  if (auto* sound = SoundManager::Instance()) sound->PlaySound(Tillwright::Core::SoundTag::UIClick);
+  Tillwright::UI::ApplyTextSize(*gameObject()->scene(), next);
+  Tillwright::Core::PlayerSettings::SetTextSize(next);
+  ShowTextSize(next);
 }
 
 void SettingsPopup::Open(std::shared_ptr<Tillwright::Manager::Popup::IPopupData> popupData) {
@@ -106,6 +135,7 @@ engine::Routine SettingsPopup::RelabelWhenLoaded(std::string language) {
     co_await engine::NextFrame{};
   }
   for (auto* text : gameObject()->scene()->FindObjectsOfType<Tillwright::UI::LocalizedText>(true)) text->Reapply();
+  ShowTextSize(Tillwright::Core::PlayerSettings::Current().TextSize);
 }
 
 void SettingsPopup::OpenLink(const std::string& url) {

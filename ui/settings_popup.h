@@ -1,9 +1,11 @@
 #pragma once
-// Music and sound switches, and the maker's legal and support pages.
+// Music and sound switches, the language, the text size and reduced motion, and the maker's legal
+// and support pages.
 #include <string>
 
 #include "engine/event.h"
 #include "engine/routine.h"
+#include "presentation/player_settings.h"
 #include "ui/base_popup.h"
 
 namespace engine {
@@ -33,6 +35,8 @@ class SettingsPopup : public Tillwright::Manager::Popup::BasePopup {
   engine::Ref<engine::Toggle> MusicToggle;
   engine::Ref<engine::Toggle> SoundToggle;
   engine::Ref<engine::Text> LanguageName;  // the language in use, in its own words
+  engine::Ref<engine::Toggle> MotionToggle;  // reduced motion
+  engine::Ref<engine::Text> TextSizeName;    // the text size in use
   SettingsLinks Links;
 
   // The toggles show the sound manager's switches, then follow the player's taps (set up when
@@ -44,6 +48,9 @@ class SettingsPopup : public Tillwright::Manager::Popup::BasePopup {
   // The next language of the game's list: the texts change as soon as its tables are in, and
   // the choice is kept for the next start.
   void OnClickLanguage();
+  // The next text size (normal, large, larger, then normal again): every text is drawn at it at
+  // once, and the choice is kept for the next start.
+  void OnClickTextSize();
   void OnClickImprint();
   void OnClickDataPrivacy();
   void OnClickAGB();
@@ -51,6 +58,7 @@ class SettingsPopup : public Tillwright::Manager::Popup::BasePopup {
 
  private:
   void WireToggles();
+  void ShowTextSize(Tillwright::Core::TextSize size);
   // Opens the page or mail; without a program for it, a notice with the address.
   void OpenLink(const std::string& url);
   engine::Routine RelabelWhenLoaded(std::string language);

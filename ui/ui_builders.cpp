@@ -205,7 +205,7 @@ PopupFrame BuildPopupFrame(engine::Scene& scene, engine::GameObject* parent, con
   f.root->AddComponent<engine::CanvasGroup>();
   f.window = MakeImage(scene, f.root, "Window", Place::Center({0, 0}, windowSize), Style::Cream(), Style::kPanel)
                  ->gameObject();
-  f.title = MakeLocalizedText(scene, f.window, "Title", Place::Top({0, 50}, {windowSize.x - 120, 100}),
+  f.title = MakeLocalizedText(scene, f.window, "Title", Place::Top({0, 40}, {windowSize.x - 120, 120}),
                               Manager::LocalizationTableNames::General, titleKey, Style::kFontTitle,
                               Style::Ink(), true);
   return f;

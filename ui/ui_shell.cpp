@@ -76,10 +76,11 @@ BankSpace::FieldGoalPanel* BuildFieldGoal(Scene& scene, GameObject* hud) {
 
   engine::Image* badge = MakeImage(scene, obj, "LevelBadge", Place::Left({24, 0}, {180, 180}), Style::Leaf(), Style::kCircle);
   badge->raycastTarget = false;
-  MakeLocalizedText(scene, badge->gameObject(), "LevelLabel", Place::Top({0, 22}, {170, 44}),
+  // Room for the word and the number to grow with the text size without touching.
+  MakeLocalizedText(scene, badge->gameObject(), "LevelLabel", Place::Top({0, 16}, {170, 54}),
                     LocalizationTableNames::General, "label_hud_level", Style::kFontSmall, Style::White(), true);
-  engine::Text* level = MakeText(scene, badge->gameObject(), "LevelText", Place::Center({0, -20}, {170, 90}), "1",
-                                 Style::kFontTitle, Style::White(), true);
+  engine::Text* level = MakeText(scene, badge->gameObject(), "LevelText", Place::Bottom({0, 8}, {170, 104}), "1",
+                                 64, Style::White(), true);
 
   const float middleX = 35, middleW = 630;
   engine::Text* difficulty = MakeText(scene, obj, "LevelDifficultyText", Place::Top({middleX, 26}, {middleW, 60}), "",
@@ -207,37 +208,39 @@ UICanvasController* BuildHud(Scene& scene, engine::Canvas* canvas, const UiShell
 // ---- Settings popup ----------------------------------------------------------------------------
 
 GameObject* BuildSettingsPopup(Scene& scene, GameObject* parent, const ::Core::SettingsLinks& links) {
-  PopupFrame f = BuildPopupFrame(scene, parent, kSettingsPopup, "title_popup_settings", {920, 1320});
+  PopupFrame f = BuildPopupFrame(scene, parent, kSettingsPopup, "title_popup_settings", {920, 1640});
   auto* popup = f.root->AddComponent<::Core::SettingsPopup>();
   popup->_canvasGroup = f.root->GetComponent<engine::CanvasGroup>();
   popup->Links = links;
 
-  auto row = [&](const std::string& name, float top, const std::string& icon, const std::string& key) {
+  // A row: an icon badge, a label and, on the right, its control.
+  auto label = [&](const std::string& name, float top, const std::string& icon, const std::string& key, float width) {
     engine::Image* badge = MakeImage(scene, f.window, name + "Icon", Place::TopLeft({70, top}, {110, 110}),
                                      Style::Leaf(), Style::kCircle);
     badge->raycastTarget = false;
     MakeIcon(scene, badge->gameObject(), "Glyph", Place::Fill(18), icon);
-    engine::Text* label = MakeLocalizedText(scene, f.window, name + "Label", Place::TopLeft({210, top}, {380, 110}),
-                                            LocalizationTableNames::General, key, Style::kFontLarge, Style::Ink(), true);
-    label->horizontalAlignment = engine::HorizontalAlignment::Left;
+    engine::Text* text = MakeLocalizedText(scene, f.window, name + "Label", Place::TopLeft({210, top}, {width, 110}),
+                                           LocalizationTableNames::General, key, Style::kFontLarge, Style::Ink(), true);
+    text->horizontalAlignment = engine::HorizontalAlignment::Left;
+  };
+  auto toggleRow = [&](const std::string& name, float top, const std::string& icon, const std::string& key) {
+    label(name, top, icon, key, 380);
     return MakeToggle(scene, f.window, name + "Toggle", Place::TopRight({70, top + 5}, {240, 100}));
   };
-  popup->MusicToggle = row("Music", 200, "icon_music_on", "label_settings_music");
-  popup->SoundToggle = row("Sound", 350, "icon_sound_on", "label_settings_sound");
-  {
-    engine::Image* badge = MakeImage(scene, f.window, "LanguageIcon", Place::TopLeft({70, 500}, {110, 110}),
-                                     Style::Leaf(), Style::kCircle);
-    badge->raycastTarget = false;
-    MakeIcon(scene, badge->gameObject(), "Glyph", Place::Fill(18), "icon_language");
-    engine::Text* label = MakeLocalizedText(scene, f.window, "LanguageLabel", Place::TopLeft({210, 500}, {300, 110}),
-                                            LocalizationTableNames::General, "label_settings_language",
-                                            Style::kFontLarge, Style::Ink(), true);
-    label->horizontalAlignment = engine::HorizontalAlignment::Left;
-    engine::Button* language =
-        MakeButton(scene, f.window, "LanguageButton", Place::TopRight({70, 505}, {300, 100}), Style::Wood(), Style::kPill);
-    popup->LanguageName = AddButtonLocalizedLabel(language, "label_language_name", Style::kFontBody);
-    language->Bind([popup] { popup->OnClickLanguage(); });
-  }
+  auto buttonRow = [&](const std::string& name, float top, const std::string& icon, const std::string& key) {
+    label(name, top, icon, key, 330);
+    return MakeButton(scene, f.window, name + "Button", Place::TopRight({70, top + 5}, {300, 100}), Style::Wood(),
+                      Style::kPill);
+  };
+  popup->MusicToggle = toggleRow("Music", 200, "icon_music_on", "label_settings_music");
+  popup->SoundToggle = toggleRow("Sound", 350, "icon_sound_on", "label_settings_sound");
+  engine::Button* language = buttonRow("Language", 500, "icon_language", "label_settings_language");
+  popup->LanguageName = AddButtonLocalizedLabel(language, "label_language_name", Style::kFontBody);
+  language->Bind([popup] { popup->OnClickLanguage(); });
+  engine::Button* textSize = buttonRow("TextSize", 650, "icon_text_size", "label_settings_text_size");
+  popup->TextSizeName = AddButtonLabel(textSize, "", Style::kFontBody);
+  textSize->Bind([popup] { popup->OnClickTextSize(); });
+  popup->MotionToggle = toggleRow("Motion", 800, "icon_motion", "label_settings_reduced_motion");
 
   struct LinkButton {
     const char* name;
@@ -245,10 +248,10 @@ GameObject* BuildSettingsPopup(Scene& scene, GameObject* parent, const ::Core::S
     Vec2 offset;
     void (::Core::SettingsPopup::*click)();
   } buttons[] = {
-      {"ImprintButton", "button_settings_imprint", {-205, 680}, &::Core::SettingsPopup::OnClickImprint},
-      {"PrivacyButton", "button_settings_privacy", {205, 680}, &::Core::SettingsPopup::OnClickDataPrivacy},
-      {"TermsButton", "button_settings_terms", {-205, 840}, &::Core::SettingsPopup::OnClickAGB},
-      {"SupportButton", "button_settings_support", {205, 840}, &::Core::SettingsPopup::OnClickSupport},
+      {"ImprintButton", "button_settings_imprint", {-205, 990}, &::Core::SettingsPopup::OnClickImprint},
+      {"PrivacyButton", "button_settings_privacy", {205, 990}, &::Core::SettingsPopup::OnClickDataPrivacy},
+      {"TermsButton", "button_settings_terms", {-205, 1150}, &::Core::SettingsPopup::OnClickAGB},
+      {"SupportButton", "button_settings_support", {205, 1150}, &::Core::SettingsPopup::OnClickSupport},
   };
   for (const LinkButton& b : buttons) {
     engine::Button* button =
@@ -359,6 +362,8 @@ UiShellRefs BuildUiCanvases(Scene& scene, const UiShellSettings& settings) {
   RegisterPanelLayerTemplate(scene);
 
   refs.panelCanvas = MakeCanvas(scene, "PanelCanvas", kPanelCanvasOrder);
+  // World panels are sized to their objects' cells; their texts keep to them.
+  refs.panelCanvas->followsTextSize = false;
   refs.hudCanvas = MakeCanvas(scene, "HUDCanvas", kHudCanvasOrder);
   refs.popupCanvas = MakeCanvas(scene, "PopupCanvas", kPopupCanvasOrder);
   refs.loadingCanvas = MakeCanvas(scene, "LoadingCanvas", kLoadingCanvasOrder);

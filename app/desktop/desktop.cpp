@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/desktop/app_icon.h"
+#include "app/desktop/colour_vision.h"
 #include "app/desktop/audio_output.h"
 #include "app/desktop/frame_renderer.h"
 #include "app/desktop/png_writer.h"
@@ -75,7 +76,7 @@ SDL_Rect Letterbox(int w, int h) {
 }
 
 // The software renderer's target, written as an RGB PNG.
-bool SaveSurface(SDL_Surface* surface, const std::string& file, std::string* error) {
+bool SaveSurface(SDL_Surface* surface, const std::string& file, ColourVision vision, std::string* error) {
   SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0);
   if (!rgba) {
     if (error) *error = std::string("cannot read the picture: ") + SDL_GetError();
@@ -89,6 +90,7 @@ bool SaveSurface(SDL_Surface* surface, const std::string& file, std::string* err
       for (int k = 0; k < 3; ++k) rgb[(static_cast<size_t>(y) * rgba->w + x) * 3 + k] = row[x * 4 + k];
   }
   SDL_UnlockSurface(rgba);
+  SimulateColourVision(vision, rgb.data(), static_cast<size_t>(rgba->w) * rgba->h);
   bool ok = WritePng(file, rgba->w, rgba->h, 3, rgb.data(), rgba->w * 3, error);
   SDL_FreeSurface(rgba);
   return ok;
@@ -114,10 +116,10 @@ class OffscreenCanvas {
   int width() const { return width_; }
   int height() const { return height_; }
 
-  bool Shoot(engine::Runtime& runtime, const std::string& file, std::string* error) {
+  bool Shoot(engine::Runtime& runtime, const std::string& file, ColourVision vision, std::string* error) {
     frame_->Draw(runtime, {0, 0, width_, height_});
     SDL_RenderFlush(renderer_);
-    return SaveSurface(surface_, file, error);
+    return SaveSurface(surface_, file, vision, error);
   }
 
  private:
@@ -153,7 +155,16 @@ struct HookState {
     if (started) StopSdl();
   }
 
-  bool Shoot(const std::string& file, std::string* error) {
+  bool Shoot(const std::string& file, const std::string& filter, std::string* error) {
+    ColourVision vision = ColourVision::Normal;
+    if (!filter.empty()) {
+      auto v = ColourVisionFromName(filter);
+      if (!v) {
+        if (error) *error = "unknown colour filter " + filter + " (" + ColourVisionNames() + ")";
+        return false;
+      }
+      vision = *v;
+    }
     engine::Runtime* runtime = engine::Runtime::CurrentOrNull();
     if (!runtime) {
       if (error) *error = "no game is running";
@@ -174,7 +185,7 @@ struct HookState {
       canvas.reset();
       return false;
     }
-    return canvas->Shoot(*runtime, file, error);
+    return canvas->Shoot(*runtime, file, vision, error);
   }
 };
 
@@ -361,7 +372,8 @@ int RunScreenshot(const DesktopOptions& options) {
     if (!canvas.Ok()) {
       std::cerr << "tillwright-farm: cannot make an off-screen picture: " << SDL_GetError() << "\n";
       code = 1;
-    } else if (!canvas.Shoot(session.Runtime(), options.screenshotFile, &error)) {
+    } else if (!canvas.Shoot(session.Runtime(), options.screenshotFile,
+                             ColourVisionFromName(options.colourFilter).value_or(ColourVision::Normal), &error)) {
       std::cerr << "tillwright-farm: " << error << "\n";
       code = 1;
     }
@@ -591,8 +603,8 @@ int RunDesktop(const DesktopOptions& options) {
 
 void InstallScreenshotHook() {
   auto state = std::make_shared<HookState>();
-  Driver::ScreenshotHook() = [state](const std::string& file, std::string* error) {
-    return state->Shoot(file, error);
+  Driver::ScreenshotHook() = [state](const std::string& file, const std::string& filter, std::string* error) {
+    return state->Shoot(file, filter, error);
   };
 }
 

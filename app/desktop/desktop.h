@@ -12,6 +12,8 @@ struct DesktopOptions {
   int height = 960;
   std::string screenshotFile;  // set: draw `frames` frames off screen, write this PNG, quit
   int frames = 60;
+  // Set ("deuteranopia", "protanopia"): the screenshot as a player with that colour blindness sees it.
+  std::string colourFilter;
   // Set: the session's input is written to this file as headless driver commands (frames of
   // 1/60 s on a virtual clock, so `--headless --script FILE` replays it exactly).
   std::string recordFile;

@@ -192,7 +192,7 @@ bool TextRenderer::Layout(const engine::Text& text, int pixels, float maxWidth, 
 
 TextRenderer::Entry* TextRenderer::Render(const engine::Text& text, SDL_FPoint box, float pixelsPerUnit,
                                           float shade) {
-  const int basePixels = std::max(4, static_cast<int>(std::lround(text.fontSize * pixelsPerUnit)));
+  const int basePixels = std::max(4, static_cast<int>(std::lround(text.DisplayFontSize() * pixelsPerUnit)));
   const float maxWidth = box.x;
   std::ostringstream key;
   key << text.text << '\x1f' << basePixels << '\x1f' << text.bold << text.wrapping << text.richText << '\x1f'

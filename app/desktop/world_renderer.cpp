@@ -8,6 +8,7 @@
 #include "app/desktop/shape_textures.h"
 #include "engine/effect.h"
 #include "engine/log.h"
+#include "engine/motion.h"
 #include "engine/scene.h"
 #include "engine/time.h"
 #include "ui/input_manager.h"
@@ -157,11 +158,12 @@ void WorldRenderer::AddModel(DrawList& list, const engine::Model& model, const e
                              const engine::CameraProjection& proj) {
   const engine::Transform& tr = model.transform();
   const double time = engine::Time::time + model.animationOffset;
+  const bool still = engine::motion::Reduced();
   Affine world = Affine::From(tr.rotation(), tr.lossyScale(), tr.position());
   Affine lookXf;
   bool ground = look && look->ground;
   if (look) {
-    engine::ModelPose pose = engine::EvaluateAnimation(look->animation, time);
+    engine::ModelPose pose = engine::EvaluateAnimation(look->animation, time, still);
     lookXf = Affine::From(pose.rotation, look->scale * pose.scale, pose.offset);
     if (look->shadow > 0 && model.castShadow) {
       Vec3 s = tr.lossyScale();
@@ -176,7 +178,7 @@ void WorldRenderer::AddModel(DrawList& list, const engine::Model& model, const e
     Color tint = model.tint;
     base = {base.r * tint.r, base.g * tint.g, base.b * tint.b, base.a * tint.a};
     if (base.a <= 0.002f) return;
-    engine::ModelPose pose = engine::EvaluateAnimation(part.animation, time);
+    engine::ModelPose pose = engine::EvaluateAnimation(part.animation, time, still);
     Vec3 center = part.offset + pose.offset;
     Affine partXf = Affine::From(engine::Quat::FromEuler(part.rotation) * pose.rotation, part.size * pose.scale, center);
     Affine full = toWorld * partXf;

@@ -40,7 +40,7 @@ constexpr CommandRule kCommands[] = {
     {"state", 0, 0, "state", Arg::Text, 0, 0},
     {"quit", 0, 0, "quit", Arg::Text, 0, 0},
     {"click", 1, kAny, "click PATH", Arg::Text, 0, 0},
-    {"screenshot", 1, kAny, "screenshot FILE", Arg::Text, 0, 0},
+    {"screenshot", 1, 2, "screenshot FILE [deuteranopia|protanopia]", Arg::Text, 0, 0},
     {"tap-object", 1, 1, "tap-object NAME", Arg::Text, 0, 0},
     {"key", 1, kAny, "key NAME...", Arg::Text, 0, 0},
     // These answer their own usage.

@@ -231,7 +231,8 @@ std::string HeadlessDriver::Execute(const std::string& line) {
       auto& hook = ScreenshotHook();
       if (!hook) return Fail("screenshot not available");
       std::string error;
-      if (!hook(c.words[0], &error)) return Fail("screenshot: " + error);
+      if (c.words.size() > 2) return Fail("usage: screenshot FILE [deuteranopia|protanopia]");
+      if (!hook(c.words[0], c.words.size() > 1 ? c.words[1] : "", &error)) return Fail("screenshot: " + error);
       auto j = I.Ok();
       j["file"] = c.words[0];
       return Dump(j);

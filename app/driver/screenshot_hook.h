@@ -7,9 +7,11 @@
 
 namespace Tillwright::Driver {
 
-// Draws the current Runtime's scene at its Screen size into a PNG file; false with a message
-// when that fails.
-using ScreenshotFunction = std::function<bool(const std::string& file, std::string* error)>;
+// Draws the current Runtime's scene at its Screen size into a PNG file, through a colour
+// blindness filter when one is named ("deuteranopia", "protanopia"); false with a message when
+// that fails.
+using ScreenshotFunction =
+    std::function<bool(const std::string& file, const std::string& filter, std::string* error)>;
 
 ScreenshotFunction& ScreenshotHook();
 

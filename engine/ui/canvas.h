@@ -23,6 +23,10 @@ class Canvas : public Component {
   Vec2 referenceResolution{1080, 1920};
   // 0 scales with the screen width, 1 with its height, between: a blend (in log space).
   float matchWidthOrHeight = 0.5f;
+  // Texts on this canvas are drawn this much larger (the player's text size); their boxes stay.
+  float textScale = 1;
+  // False for a canvas whose texts belong to the world (labels sized to the cells they stand on).
+  bool followsTextSize = true;
 
   void Awake() override;
 

@@ -3,6 +3,8 @@
 #include <cctype>
 #include <string>
 
+#include "engine/ui/canvas.h"
+
 namespace engine {
 namespace {
 
@@ -191,6 +193,12 @@ std::string Text::PlainText() const {
   for (auto& r : Runs())
     if (r.kind == TextRun::Kind::Text) out += r.text;
   return out;
+}
+
+float Text::DisplayFontSize() const {
+  Canvas* c = canvas();
+  if (c) c = c->rootCanvas();
+  return fontSize * (c && c->textScale > 0 ? c->textScale : 1);
 }
 
 }  // namespace engine

@@ -42,6 +42,9 @@ class Text : public Graphic {
   // The sprites that <sprite index=N> refers to, by name (the text's sprite sheet).
   std::vector<std::string> spriteAsset;
 
+  // The size it is drawn at: fontSize grown by its root canvas's text scale.
+  float DisplayFontSize() const;
+
   // The runs to draw (sprite names resolved from spriteAsset where possible); recomputed
   // when the text or its settings change.
   const std::vector<TextRun>& Runs() const;

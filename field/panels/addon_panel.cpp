@@ -29,7 +29,13 @@ void SetText(const engine::Ref<engine::Text>& t, std::string value) {
 // A price the suns cannot pay is shown in red on its dimmed button.
 void SetPrice(const engine::Ref<engine::Text>& t, const BankSpace::CurrencyAmount& cost, bool affordable) {
   SetText(t, Utils::NiceNumber(cost.Amount));
-  if (auto* text = t.Get()) text->color = affordable ? Tillwright::UI::Style::White() : Tillwright::UI::Style::AlertRed();
+  engine::Text* text = t.Get();
+  if (!text) return;
+  text->color = affordable ? Tillwright::UI::Style::White() : Tillwright::UI::Style::AlertRed();
+  // Not by colour alone: the button's lock shows too.
+  if (engine::GameObject* button = text->gameObject()->parent())
+    for (const auto& child : button->children())
+      if (child->name() == "LockIcon") child->SetActive(!affordable);
 }
 bool Affordable(const BankSpace::CurrencyAmount& cost) {
   auto* bank = BankSpace::BankManager::Instance();

@@ -18,6 +18,13 @@ namespace Field {
 
 namespace {
 
+// The lock a price out of reach wears beside its red (see SetPrice of the addon panel).
+void AddLock(engine::Scene& scene, engine::Button* button) {
+  engine::Image* lock = Tillwright::UI::MakeIcon(scene, button->gameObject(), "LockIcon",
+                                                 Tillwright::UI::Place::TopRight({-14, -14}, {52, 52}), "icon_lock");
+  lock->gameObject()->SetActive(false);
+}
+
 namespace UI = Tillwright::UI;
 namespace Style = Tillwright::UI::Style;
 using engine::GameObject;
@@ -169,6 +176,7 @@ GameObject* BuildAddonPanel(Scene& scene, GameObject* parent) {
   panel->activationCostText = UI::AddButtonLabel(activate, "", Style::kFontLarge);
   panel->activationCostText->rectTransform()->SetAnchoredPosition({32, 0});
   panel->activationCostText->wrapping = false;
+  AddLock(scene, activate);
   panel->activationButton = activate;
   panel->activationParent = activation->gameObject();
 
@@ -179,6 +187,7 @@ GameObject* BuildAddonPanel(Scene& scene, GameObject* parent) {
   panel->buttonText = UI::AddButtonLabel(button, "", Style::kFontBody);
   panel->buttonText->rectTransform()->SetAnchoredPosition({28, 0});
   panel->buttonText->wrapping = false;
+  AddLock(scene, button);
   panel->button = button;
   panel->parentContent = upgrade;
   upgrade->SetActive(false);

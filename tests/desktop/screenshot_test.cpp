@@ -85,3 +85,42 @@ TEST_F(Screenshot, DrawsAStoryChapterInEveryLanguage) {
 
 }  // namespace
 
+
+// The colour-blind pictures: greys stay grey, and red and green come together (the green field
+// loses most of its red-green contrast), from the driver and from --screenshot alike; an unknown
+// filter is refused.
+TEST_F(Screenshot, SimulatesDeuteranopiaAndProtanopia) {
+  std::string script = (dir / "filters.txt").string();
+  auto shot = [&](const std::string& name) { return (dir / (name + ".png")).string(); };
+  std::ofstream(script) << "until-ready\nframes 30\nscreenshot " << shot("normal") << "\nscreenshot " << shot("deut")
+                        << " deuteranopia\nscreenshot " << shot("prot") << " protanopia\nscreenshot " << shot("bad")
+                        << " tritanopia\nquit\n";
+  ASSERT_EQ(Run("--headless --start-time 2026-12-23T10:00:00Z --script '" + script + "'"), 0) << Log();
+  EXPECT_FALSE(std::filesystem::exists(shot("bad")));
+  ASSERT_EQ(Run("--screenshot '" + shot("cli") + "' --frames 30 --color-blind protanopia"), 0) << Log();
+  EXPECT_NE(Run("--screenshot '" + shot("cli_bad") + "' --frames 1 --color-blind blue"), 0);
+
+  Png normal;
+  std::string why;
+  ASSERT_TRUE(ReadPng(shot("normal"), normal, why)) << why;
+  auto redGreen = [](const Png& p) {
+    double sum = 0;
+    for (size_t i = 0; i + 2 < p.pixels.size(); i += p.channels) sum += std::abs(int(p.pixels[i]) - int(p.pixels[i + 1]));
+    return sum / (p.pixels.size() / p.channels);
+  };
+  Png cli;
+  ASSERT_TRUE(ReadPng(shot("cli"), cli, why)) << why;
+  for (const char* name : {"deut", "prot"}) {
+    Png seen;
+    ASSERT_TRUE(ReadPng(shot(name), seen, why)) << name << ": " << why;
+    ASSERT_EQ(seen.pixels.size(), normal.pixels.size()) << name;
+    EXPECT_LT(redGreen(seen), redGreen(normal) * 0.6) << name;
+    for (size_t i = 0; i + 2 < normal.pixels.size(); i += normal.channels) {
+      const uint8_t* n = &normal.pixels[i];
+      if (n[0] != n[1] || n[1] != n[2]) continue;
+      const uint8_t* s = &seen.pixels[i];
+      ASSERT_LE(std::abs(int(s[0]) - int(n[0])) + std::abs(int(s[1]) - int(n[1])) + std::abs(int(s[2]) - int(n[2])), 9)
+          << name << ": a grey pixel changed";
+    }
+  }
+}

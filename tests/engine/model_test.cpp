@@ -230,4 +230,23 @@ TEST(ModelAnimation, BobStaysAboveRestAndPulseAroundOne) {
   EXPECT_NEAR(v.x, 0, 1e-4);
 }
 
+TEST(ModelAnimation, ReducedMotionKeepsTheSpinAndStillsTheRest) {
+  engine::ModelAnimation a;
+  a.bob = 0.2f;
+  a.pulse = 0.1f;
+  a.wiggle = 12;
+  a.bobSpeed = a.pulseSpeed = a.wiggleSpeed = 0.7f;
+  for (double t : {0.3, 0.7, 1.9}) {
+    auto pose = engine::EvaluateAnimation(a, t, true);
+    EXPECT_EQ(pose.offset.y, 0);
+    EXPECT_EQ(pose.scale, 1);
+    auto v = pose.rotation.Rotate({1, 0, 0});
+    EXPECT_NEAR(v.x, 1, 1e-5);
+  }
+  engine::ModelAnimation spin;
+  spin.spin = 90;
+  spin.spinAxis = 'z';
+  EXPECT_NEAR(std::abs(engine::EvaluateAnimation(spin, 1.0, true).rotation.Rotate({1, 0, 0}).y), 1, 1e-4);
+}
+
 }  // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/easing.h"
+#include "engine/motion.h"
 #include "engine/runtime.h"
 #include "engine/time.h"
 
@@ -383,6 +384,41 @@ TEST(TweenRuntime, EachRuntimeStartsWithNoTweens) {
   float before = v;
   second.Tick(0.1f);
   EXPECT_EQ(v, before);
+}
+
+// Reduced motion: a shake stands still (its callback still comes), an endless bounce does not
+// play, a bouncing or overshooting ease arrives without overshoot; plain moves and finite loops
+// are untouched.
+TEST_F(TweenTest, ReducedMotionStillsShakesBouncesAndOvershoots) {
+  motion::SetReduced(true);
+  GameObject* shaken = Make("Shaken");
+  bool shook = false;
+  tween::Shake(shaken->transform(), 1, {0.5f, 0, 0}, 10, 90, true).OnComplete([&] { shook = true; });
+  GameObject* bouncer = Make("Bouncer");
+  auto bounce = tween::MoveLocalY(bouncer->transform(), 0.3f, 0.6f).SetRelative().SetLoops(-1, tween::LoopType::Yoyo);
+  GameObject* mover = Make("Mover");
+  tween::MoveLocalX(mover->transform(), 10, 1).SetEase(Ease::OutBack);
+  GameObject* looper = Make("Looper");
+  tween::MoveLocalX(looper->transform(), 4, 0.5f).SetLoops(2, tween::LoopType::Yoyo);
+  float maxShake = 0, maxMove = 0;
+  for (int i = 0; i < 8; ++i) {
+    Tick(0.125f);
+    maxShake = std::max(maxShake, std::abs(shaken->transform().localPosition().x));
+    maxMove = std::max(maxMove, mover->transform().localPosition().x);
+    EXPECT_EQ(bouncer->transform().localPosition().y, 0) << "frame " << i;
+  }
+  EXPECT_EQ(maxShake, 0);
+  EXPECT_TRUE(shook);
+  EXPECT_FALSE(bounce.IsActive());
+  EXPECT_LE(maxMove, 10.0f) << "no overshoot";
+  EXPECT_FLOAT_EQ(mover->transform().localPosition().x, 10);
+  EXPECT_FLOAT_EQ(looper->transform().localPosition().x, 0) << "a finite loop plays out";
+
+  motion::SetReduced(false);
+  auto again = tween::MoveLocalY(bouncer->transform(), 0.3f, 0.6f).SetRelative().SetLoops(-1, tween::LoopType::Yoyo);
+  Tick(0.3f);
+  EXPECT_TRUE(again.IsActive());
+  EXPECT_GT(bouncer->transform().localPosition().y, 0);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
-// The field can be read: on every shipped level, at its start and while it is played, each
-// world panel (level badges, count-down rings) stays inside the screen area of its own object's
-// cell and no two panels cover each other. The addon's panel is its control and is left out.
+// The field can be read: on every shipped level, at its start and while it is played, at the
+// normal and at the largest text size, each world panel (level badges, count-down rings) stays
+// inside the screen area of its own object's cell and no two panels cover each other. A text
+// counts with wherever its glyphs are drawn. The addon's panel is its control and is left out.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,6 +20,7 @@
 #include "field/grid_controller.h"
 #include "field/panels/addon_panel.h"
 #include "tests/support/scenario.h"
+#include "tests/support/text_extent.h"
 #include "ui/input_manager.h"
 #include "ui/panel_manager.h"
 
@@ -41,11 +43,12 @@ struct Box {
 
 class FieldLayout : public Scenario {
  protected:
-  void StartOnLevel(int level) {
+  void StartOnLevel(int level, const std::string& textSize) {
     json save;
     save["TutorialSaveData"] = {{"AllTutorialFinished", true}, {"CurrentTutorialTemplateId", -1}, {"CurrentTutorialStepId", -1}};
     save["FieldSaveData"] = {{"LevelSaveData", {{"LevelID", level}, {"CurrentBoxID", 0}, {"Fresh", true}}}};
     std::ofstream(DataFile("saveData.game")) << save.dump();
+    std::ofstream(DataFile("settings.json")) << json{{"textSize", textSize}}.dump();
     Start();
     Ok("until-ready");
     Ok("seconds 0.5");
@@ -92,8 +95,16 @@ class FieldLayout : public Scenario {
       bool any = false;
       for (auto* g : component->gameObject()->GetComponentsInChildren<engine::Graphic>(false)) {
         if (g->color.a < 0.05f) continue;
-        if (auto* t = dynamic_cast<engine::Text*>(g); t && t->text.empty()) continue;
+        auto* t = dynamic_cast<engine::Text*>(g);
+        if (t && t->text.empty()) continue;
         engine::Rect r = g->rectTransform()->GetScreenRect();
+        if (t) {
+          // Its box and wherever its glyphs reach beyond it.
+          engine::Rect d = tw_test::LayOutText(*t).drawn;
+          float x1 = std::max(r.x + r.width, d.x + d.width), y1 = std::max(r.y + r.height, d.y + d.height);
+          r.x = std::min(r.x, d.x), r.y = std::min(r.y, d.y);
+          r.width = x1 - r.x, r.height = y1 - r.y;
+        }
         Box b{r.x, r.y, r.x + r.width, r.y + r.height};
         all = {std::min(all.x0, b.x0), std::min(all.y0, b.y0), std::max(all.x1, b.x1), std::max(all.y1, b.y1)};
         any = true;
@@ -110,21 +121,23 @@ class FieldLayout : public Scenario {
   }
 };
 
-TEST_F(FieldLayout, PanelsStayOnTheirOwnCellOnEveryLevelAtItsStartAndInPlay) {
+TEST_F(FieldLayout, PanelsStayOnTheirOwnCellOnEveryLevelAtItsStartAndInPlayAtEveryTextSize) {
   Start();
   Ok("until-ready");
   const int levels = Tillwright::Manager::Games::FieldManager::Instance()->LevelCount();
   ASSERT_GT(levels, 0);
-  for (int level = 0; level < levels; ++level) {
-    SCOPED_TRACE("level " + std::to_string(level));
-    driver.reset();
-    dataDir = tw_test::FreshDataDir("layout_" + std::to_string(level));
-    ASSERT_NO_FATAL_FAILURE(StartOnLevel(level));
-    CheckPanels("at the start");
-    // Busy: the bot buys, opens, places and harvests for a while.
-    auto bot = Bot();
-    bot.PlayUntil([](const json&) { return false; }, 50);
-    CheckPanels("in play");
+  for (const std::string size : {"normal", "larger"}) {
+    for (int level = 0; level < levels; ++level) {
+      SCOPED_TRACE("level " + std::to_string(level) + ", text size " + size);
+      driver.reset();
+      dataDir = tw_test::FreshDataDir("layout_" + size + "_" + std::to_string(level));
+      ASSERT_NO_FATAL_FAILURE(StartOnLevel(level, size));
+      CheckPanels("at the start");
+      // Busy: the bot buys, opens, places and harvests for a while.
+      auto bot = Bot();
+      bot.PlayUntil([](const json&) { return false; }, 50);
+      CheckPanels("in play");
+    }
   }
 }
 
