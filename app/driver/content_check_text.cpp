@@ -35,7 +35,8 @@ const std::vector<std::string>& RequiredGeneralKeys() {
       "title_panel_addon_activation", "panel_addon_maximum_reached",
       // The screens.
       "title_popup_settings", "label_settings_music", "label_settings_sound", "label_settings_language",
-      "label_language_name", "button_settings_imprint",
+      "label_language_name", "label_settings_text_size", "label_text_size_normal", "label_text_size_large",
+      "label_text_size_larger", "label_settings_reduced_motion", "button_settings_imprint",
       "button_settings_privacy", "button_settings_terms", "button_settings_support", "label_toggle_on",
       "label_toggle_off", "button_popup_close", "title_popup_level_finished", "description_popup_level_finished",
       "button_level_finished_collect", "title_popup_open_chest", "description_popup_open_chest",
@@ -65,7 +66,7 @@ const std::vector<std::string>& RequiredIcons() {
       "default",        "icon_settings", "icon_sound_on", "icon_sound_off", "icon_music_on", "icon_music_off",
       "icon_close",     "icon_farm",     "icon_field",    "icon_box",       "icon_bucket",   "icon_video",
       "icon_check",     "icon_lock",     "icon_arrow",    "icon_star",      "icon_clock",
-      "app_icon",       "icon_language",
+      "app_icon",       "icon_language", "icon_text_size", "icon_motion",
       // The farm's upgrade pointer.
       "pointer_main", "pointer_main_wait", "pointer_side", "pointer_side_wait"};
   return icons;
