@@ -556,6 +556,14 @@ size_t TweenManager::ActiveCount() const {
   return c;
 }
 
+size_t TweenManager::EndingCount() const {
+  size_t c = 0;
+  for (auto* list : {&active_, &pending_})
+    for (auto& n : *list)
+      if (n->Alive() && !n->nested && !n->Infinite() && n->duration > 0) ++c;
+  return c;
+}
+
 // ---- free functions -----------------------------------------------------------------------
 
 namespace {
@@ -634,6 +642,11 @@ bool IsTweening(const void* target) {
 size_t ActiveCount() {
   TweenManager* m = FindManager();
   return m ? m->ActiveCount() : 0;
+}
+
+size_t EndingCount() {
+  TweenManager* m = FindManager();
+  return m ? m->EndingCount() : 0;
 }
 
 Sequence NewSequence() {

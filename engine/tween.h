@@ -172,6 +172,9 @@ class TweenManager {
   bool IsTweening(const void* target) const;
   // Running or waiting tweens (sequences count once).
   size_t ActiveCount() const;
+  // Those of them that end by themselves and move something (no endless loop, no bare
+  // delayed call): motion that is more than the scene's ambient sway.
+  size_t EndingCount() const;
   // For shakes, apart from the game's own numbers.
   Random& GetRandom() { return random_; }
 
@@ -192,6 +195,7 @@ int Kill(const GameObject* object, bool complete = false);
 int KillAll(bool complete = false);
 bool IsTweening(const void* target);
 size_t ActiveCount();
+size_t EndingCount();
 
 Sequence NewSequence();
 // Runs fn after the delay (a tween with no value).

@@ -18,6 +18,7 @@
 #include "app/desktop/audio_output.h"
 #include "app/desktop/frame_renderer.h"
 #include "app/desktop/png_writer.h"
+#include "app/desktop/window_canvas.h"
 #include "app/driver/game_session.h"
 #include "app/driver/recorder.h"
 #include "app/driver/screenshot_hook.h"
@@ -27,6 +28,7 @@
 #include "engine/log.h"
 #include "engine/pointer.h"
 #include "engine/runtime.h"
+#include "engine/tween.h"
 #include "presentation/sound_bank.h"
 
 namespace Tillwright::Desktop {
@@ -34,15 +36,17 @@ namespace Tillwright::Desktop {
 namespace {
 
 constexpr float kFixedFrame = 1.0f / 60.0f;
-constexpr float kMaxFrame = 0.1f;  // a stall (a dragged window, a breakpoint) is not a leap
+constexpr float kMaxFrame = 0.125f;  // a stall (a dragged window, a breakpoint) is not a leap
 constexpr double kActiveFrameSeconds = 1.0 / 60.0;
-// Left alone, the calm scene needs fewer frames: at most 30 a second, and as few as 15 when
-// frames are costly (a software renderer, a big window), so an idle window keeps to about a
-// tenth of a core.
+// Left alone, the window needs fewer frames: motion that ends (a tween: a popup opening,
+// flying coins, a transition; an effect burst) gets 30 a second, ambient motion (swaying crops,
+// a timer's sweep, a bobbing pointer, endless sparkles) 30 down to 10 as frames cost more, so
+// that it keeps to about 2% of a core. The slowest frame stays below kMaxFrame, so game time
+// keeps pace with the clock.
 constexpr double kIdleAfterSeconds = 3.0;
-constexpr double kIdleCpuShare = 0.10;
+constexpr double kIdleCpuShare = 0.02;
 constexpr double kIdleFastestFrame = 1.0 / 30.0;
-constexpr double kIdleSlowestFrame = 1.0 / 15.0;
+constexpr double kIdleSlowestFrame = 1.0 / 10.0;
 
 App::GameOptions GameOptionsOf(const Driver::DriverOptions& o) {
   App::GameOptions g;
@@ -465,6 +469,7 @@ int RunDesktop(const DesktopOptions& options) {
     }
     App::GameSession& session = recording ? recording->Session() : *ownSession;
     FrameRenderer frame(renderer);
+    WindowCanvas canvas(renderer, frame);
     PointerInput input;
     input.SetRecording(recording.get());
     SDL_Rect view{0, 0, options.width, options.height};
@@ -478,14 +483,31 @@ int RunDesktop(const DesktopOptions& options) {
       if (recording) recording->SetScreenSize({static_cast<float>(view.w), static_cast<float>(view.h)});
     };
     layout();
+    // The picture is taken in the frame's draw phase, before end-of-frame routines and the
+    // destroy queue; only the frame about to be shown is drawn (a recording may catch up).
+    bool drawThisFrame = true;
+    session.SetDrawer([&] {
+      if (drawThisFrame) canvas.Record(session.Runtime(), view);
+    });
 
     bool running = true, minimized = false, focused = true, paused = false;
     bool redraw = false;
     const double frequency = static_cast<double>(SDL_GetPerformanceFrequency());
     Uint64 last = SDL_GetPerformanceCounter();
     Uint64 lastInput = last;
-    double workSeconds = 0;  // a running average of one frame's own cost
-    double frameDebt = 0;    // recording: real time not yet played as fixed frames
+    Uint64 frameStart = last;  // of the last frame played
+    bool moving = false;       // the last frame had motion that ends
+    bool stillPicture = false; // the last frame changed nothing on screen
+    double frameCost = 0;      // a running average of a frame's cost, present included
+    double frameDebt = 0;      // recording: real time not yet played as fixed frames
+    auto seconds = [&](Uint64 a, Uint64 b) { return static_cast<double>(b - a) / frequency; };
+    // How long after the last frame the next one is due.
+    auto frameInterval = [&](Uint64 now) {
+      if (seconds(lastInput, now) < kIdleAfterSeconds) return kActiveFrameSeconds;
+      if (moving) return kIdleFastestFrame;
+      if (stillPicture) return kIdleSlowestFrame;
+      return std::clamp(frameCost / kIdleCpuShare, kIdleFastestFrame, kIdleSlowestFrame);
+    };
     Uint64 pausedAt = last;
     auto updatePause = [&] {
       bool now = minimized || !focused;
@@ -540,57 +562,64 @@ int RunDesktop(const DesktopOptions& options) {
     };
 
     while (running) {
-      Uint64 frameStart = SDL_GetPerformanceCounter();
       SDL_Event e;
       if (paused) {
         // Nothing runs in the background: sleep until the window says something.
         if (SDL_WaitEventTimeout(&e, 250)) handle(e);
-      }
-      while (running && SDL_PollEvent(&e)) handle(e);
-      if (!running) break;
-      if (paused) {
-        if (redraw && !minimized) {
-          frame.Draw(session.Runtime(), view);
-          SDL_RenderPresent(renderer);
+        while (running && SDL_PollEvent(&e)) handle(e);
+        if (!running) break;
+        if (paused) {
+          if (redraw && !minimized) canvas.Redraw(session.Runtime(), view);
           redraw = false;
+          continue;
         }
-        continue;
       }
+      // Until the next frame is due, wait in the event queue: input wakes the loop at once (and
+      // makes the next frame due sooner).
+      for (;;) {
+        while (running && !paused && SDL_PollEvent(&e)) handle(e);
+        if (!running || paused) break;
+        Uint64 now = SDL_GetPerformanceCounter();
+        double left = frameInterval(now) - seconds(frameStart, now);
+        if (left < 0.001) break;
+        if (SDL_WaitEventTimeout(&e, static_cast<int>(left * 1000.0))) handle(e);
+      }
+      if (!running) break;
+      if (paused) continue;
+      if (redraw) canvas.Invalidate();
+      redraw = false;
       input.EndOfEvents();
       Uint64 now = SDL_GetPerformanceCounter();
-      float dt = static_cast<float>(std::clamp((now - last) / frequency, 0.0, static_cast<double>(kMaxFrame)));
+      frameStart = now;
+      float dt = static_cast<float>(std::clamp(seconds(last, now), 0.0, static_cast<double>(kMaxFrame)));
       last = now;
       if (recording) {
         // As many fixed frames as the real time asks for; a stall is not made up for.
         frameDebt += dt;
         while (frameDebt >= kFixedFrame && !session.Runtime().QuitRequested()) {
+          drawThisFrame = frameDebt < 2 * kFixedFrame;
           recording->Step();
           frameDebt -= kFixedFrame;
         }
+        drawThisFrame = true;
       } else {
         session.Tick(dt);
       }
       if (session.Runtime().QuitRequested()) break;
       Uint64 ticked = SDL_GetPerformanceCounter();
-      frame.Draw(session.Runtime(), view);
-      Uint64 drawn = SDL_GetPerformanceCounter();  // presenting may wait for vsync: not work
-      SDL_RenderPresent(renderer);
-      if (frameStats) {
-        Uint64 presented = SDL_GetPerformanceCounter();
-        auto ms = [&](Uint64 a, Uint64 b) { return static_cast<double>(b - a) * 1000.0 / frequency; };
-        frameStats << ++drawnFrames << ',' << ms(now, ticked) << ',' << ms(ticked, drawn) << ',' << ms(drawn, presented)
-                   << '\n';
-      }
-      redraw = false;
-      // Vsync paces the loop where it works; the delay caps it at 60 frames a second elsewhere.
+      WindowCanvas::Shown shown = canvas.Show();
       Uint64 end = SDL_GetPerformanceCounter();
-      double spent = (end - frameStart) / frequency;
-      workSeconds = workSeconds * 0.9 + (drawn - frameStart) / frequency * 0.1;
-      double target = kActiveFrameSeconds;
-      if ((end - lastInput) / frequency > kIdleAfterSeconds)
-        target = std::clamp(workSeconds / kIdleCpuShare, kIdleFastestFrame, kIdleSlowestFrame);
-      if (spent < target) SDL_Delay(static_cast<Uint32>((target - spent) * 1000.0));
+      stillPicture = !shown.drawn;
+      moving = engine::tween::EndingCount() > 0 || frame.PassingEffects();
+      if (frameStats && shown.drawn) {
+        // The picture is taken inside the tick (its draw phase): that part counts as drawing.
+        frameStats << ++drawnFrames << ',' << (seconds(now, ticked) - shown.drawSeconds + seconds(ticked, end) -
+                                               shown.presentSeconds) * 1000.0
+                   << ',' << shown.drawSeconds * 1000.0 << ',' << shown.presentSeconds * 1000.0 << '\n';
+      }
+      frameCost = frameCost * 0.9 + seconds(now, end) * 0.1;
     }
+    session.SetDrawer(nullptr);
     if (recording) recording->Quit();  // writes "quit"; the save store saves
     else session.Quit();               // the save store saves
     audio.Close();

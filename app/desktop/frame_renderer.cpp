@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "app/desktop/display_list.h"
 #include "app/desktop/geometry.h"
 #include "app/desktop/icon_cache.h"
 #include "app/desktop/shape_textures.h"
@@ -40,6 +41,32 @@ FrameRenderer::FrameRenderer(SDL_Renderer* renderer) : renderer_(renderer) {
 FrameRenderer::~FrameRenderer() = default;
 
 void FrameRenderer::Draw(engine::Runtime& runtime, SDL_Rect view) {
+  DisplayList list;
+  Record(runtime, view, list);
+  Replay(list, view);
+  EndFrame();
+}
+
+void FrameRenderer::Record(engine::Runtime& runtime, SDL_Rect view, DisplayList& list) {
+  list.Clear();
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_RenderSetViewport(renderer_, &view);  // the world's layer is drawn at once, at this size
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  {
+    GeometryBatch batch(renderer_, &list);
+    SDL_FPoint size{static_cast<float>(view.w), static_cast<float>(view.h)};
+    if (engine::Camera* camera = WorldRenderer::PickCamera()) {
+      world_->Draw(batch, runtime.GetScene(), *camera, size);
+    } else {
+      // No world yet (the start screen): a calm meadow green.
+      shapes_->VerticalGradient(batch, {0, 0, size.x, size.y}, SDL_Color{156, 203, 91, 255}, SDL_Color{106, 156, 67, 255});
+    }
+    ui_->Draw(batch);
+  }
+  SDL_RenderSetViewport(renderer_, nullptr);
+}
+
+void FrameRenderer::Replay(const DisplayList& list, SDL_Rect view) {
   SDL_RenderSetViewport(renderer_, nullptr);
   SDL_RenderSetClipRect(renderer_, nullptr);
   int outW = 0, outH = 0;
@@ -50,20 +77,15 @@ void FrameRenderer::Draw(engine::Runtime& runtime, SDL_Rect view) {
   }
   SDL_RenderSetViewport(renderer_, &view);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-  {
-    GeometryBatch batch(renderer_);
-    SDL_FPoint size{static_cast<float>(view.w), static_cast<float>(view.h)};
-    if (engine::Camera* camera = WorldRenderer::PickCamera()) {
-      world_->Draw(batch, runtime.GetScene(), *camera, size);
-    } else {
-      // No world yet (the start screen): a calm meadow green.
-      shapes_->VerticalGradient(batch, {0, 0, size.x, size.y}, SDL_Color{156, 203, 91, 255}, SDL_Color{106, 156, 67, 255});
-    }
-    ui_->Draw(batch);
-  }
+  list.Replay(renderer_);
+  SDL_RenderSetViewport(renderer_, nullptr);
+}
+
+bool FrameRenderer::PassingEffects() const { return world_->PassingEffects(); }
+
+void FrameRenderer::EndFrame() {
   icons_->EndFrame();
   text_->EndFrame();
-  SDL_RenderSetViewport(renderer_, nullptr);
 }
 
 }  // namespace Tillwright::Desktop

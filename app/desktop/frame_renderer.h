@@ -13,6 +13,7 @@ class Runtime;
 
 namespace Tillwright::Desktop {
 
+class DisplayList;
 class IconCache;
 class ShapeTextures;
 class TextRenderer;
@@ -29,6 +30,15 @@ class FrameRenderer {
   // Draws the runtime's scene into `view` (pixels of the render target, the letterboxed 9:16
   // area); the Runtime's Screen size must be the view's size. Does not present.
   void Draw(engine::Runtime& runtime, SDL_Rect view);
+
+  // Draw in two steps: the scene kept in `list`, then (in the same frame: the list names the
+  // caches' textures) drawn into `view`.
+  void Record(engine::Runtime& runtime, SDL_Rect view, DisplayList& list);
+  void Replay(const DisplayList& list, SDL_Rect view);
+  // After each recorded frame: the caches let go of what the frame did not use.
+  void EndFrame();
+  // The last recorded frame showed an effect burst (motion that ends, not ambient).
+  bool PassingEffects() const;
 
  private:
   SDL_Renderer* renderer_;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/desktop/display_list.h"
 #include "app/desktop/outline_points.h"
 
 namespace Tillwright::Desktop {
@@ -93,9 +94,14 @@ void GeometryBatch::Triangle(SDL_FPoint a, SDL_FPoint b, SDL_FPoint c, SDL_Color
 
 void GeometryBatch::Flush() {
   if (vertices_.empty()) return;
-  SDL_SetRenderDrawBlendMode(renderer_, opaque_ ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-  SDL_RenderGeometry(renderer_, texture_, vertices_.data(), static_cast<int>(vertices_.size()), nullptr, 0);
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  const SDL_BlendMode blend = opaque_ ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+  if (list_) {
+    list_->Geometry(texture_, blend, vertices_.data(), vertices_.size());
+  } else {
+    SDL_SetRenderDrawBlendMode(renderer_, blend);
+    SDL_RenderGeometry(renderer_, texture_, vertices_.data(), static_cast<int>(vertices_.size()), nullptr, 0);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  }
   vertices_.clear();
 }
 
@@ -103,6 +109,10 @@ void GeometryBatch::Copy(SDL_Texture* texture, const SDL_Rect* source, SDL_FRect
                          SDL_RendererFlip flip, double angle) {
   if (!texture || color.a == 0 || target.w <= 0 || target.h <= 0) return;
   Flush();
+  if (list_) {
+    list_->Copy(texture, source, target, color, flip, angle);
+    return;
+  }
   SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
   SDL_SetTextureAlphaMod(texture, color.a);
   if (flip == SDL_FLIP_NONE && angle == 0) SDL_RenderCopyF(renderer_, texture, source, &target);
@@ -112,10 +122,30 @@ void GeometryBatch::Copy(SDL_Texture* texture, const SDL_Rect* source, SDL_FRect
 void GeometryBatch::Fill(SDL_FRect target, SDL_Color color) {
   if (color.a == 0 || target.w <= 0 || target.h <= 0) return;
   Flush();
+  if (list_) {
+    list_->Fill(target, color);
+    return;
+  }
   SDL_SetRenderDrawBlendMode(renderer_, color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
   SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
   SDL_RenderFillRectF(renderer_, &target);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
+void GeometryBatch::SetClip(const SDL_Rect* clip) {
+  Flush();
+  if (list_) list_->SetClip(clip);
+  else SDL_RenderSetClipRect(renderer_, clip);
+}
+
+bool GeometryBatch::Clip(SDL_Rect* clip) const {
+  if (list_) {
+    if (list_->Clip()) *clip = *list_->Clip();
+    return list_->Clip() != nullptr;
+  }
+  if (!SDL_RenderIsClipEnabled(renderer_)) return false;
+  SDL_RenderGetClipRect(renderer_, clip);
+  return true;
 }
 
 Outline RoundedRectOutline(SDL_FRect r, float radius) {

@@ -12,9 +12,12 @@ namespace Tillwright::Desktop {
 SDL_Color ToSdl(engine::Color c);
 engine::Color Shade(engine::Color c, float factor);  // rgb scaled, alpha kept
 
+class DisplayList;
+
+// Draws straight into the renderer, or (given a list) keeps the frame in the list.
 class GeometryBatch {
  public:
-  explicit GeometryBatch(SDL_Renderer* renderer) : renderer_(renderer) {}
+  explicit GeometryBatch(SDL_Renderer* renderer, DisplayList* list = nullptr) : renderer_(renderer), list_(list) {}
   ~GeometryBatch() { Flush(); }
   GeometryBatch(const GeometryBatch&) = delete;
   GeometryBatch& operator=(const GeometryBatch&) = delete;
@@ -29,10 +32,14 @@ class GeometryBatch {
   void Copy(SDL_Texture* texture, const SDL_Rect* source, SDL_FRect target, SDL_Color color,
             SDL_RendererFlip flip = SDL_FLIP_NONE, double angle = 0);
   void Fill(SDL_FRect target, SDL_Color color);
+  // Later pieces are clipped to `clip` (nullptr: not clipped); Clip answers the current one.
+  void SetClip(const SDL_Rect* clip);
+  bool Clip(SDL_Rect* clip) const;
   SDL_Renderer* renderer() const { return renderer_; }
 
  private:
   SDL_Renderer* renderer_;
+  DisplayList* list_;
   SDL_Texture* texture_ = nullptr;
   bool opaque_ = false;  // flat, fully opaque triangles skip blending (much faster in software)
   std::vector<SDL_Vertex> vertices_;

@@ -194,10 +194,9 @@ void UiRenderer::DrawImage(GeometryBatch& batch, engine::Image& image, const Xf&
                 image.fillMethod != engine::Image::FillMethod::Horizontal &&
                 image.fillMethod != engine::Image::FillMethod::Vertical;
   bool clipped = filled && amount < 0.9995f && !radial;
-  SDL_Rect oldClip;
-  SDL_bool hadClip = SDL_RenderIsClipEnabled(batch.renderer());
+  SDL_Rect oldClip{};
+  const bool hadClip = batch.Clip(&oldClip);
   if (clipped) {
-    SDL_RenderGetClipRect(batch.renderer(), &oldClip);
     SDL_FRect c = r;
     if (image.fillMethod == engine::Image::FillMethod::Horizontal) {
       c.w = r.w * amount;
@@ -212,7 +211,7 @@ void UiRenderer::DrawImage(GeometryBatch& batch, engine::Image& image, const Xf&
     SDL_Rect clip{static_cast<int>(std::floor(c.x)), static_cast<int>(std::floor(c.y - (c.y > r.y ? 0 : pad))),
                   static_cast<int>(std::ceil(c.x + c.w)) - static_cast<int>(std::floor(c.x)),
                   static_cast<int>(std::ceil(c.y + c.h + pad)) - static_cast<int>(std::floor(c.y - (c.y > r.y ? 0 : pad)))};
-    SDL_RenderSetClipRect(batch.renderer(), &clip);
+    batch.SetClip(&clip);
   }
 
   if (frameLook.frame == Frame::Icon) {
@@ -322,8 +321,7 @@ void UiRenderer::DrawImage(GeometryBatch& batch, engine::Image& image, const Xf&
     }
   }
   if (clipped) {
-    batch.Flush();
-    SDL_RenderSetClipRect(batch.renderer(), hadClip ? &oldClip : nullptr);
+    batch.SetClip(hadClip ? &oldClip : nullptr);
   }
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/desktop/display_list.h"
 #include "app/desktop/geometry.h"
 #include "app/desktop/icon_cache.h"
 #include "app/desktop/shape_textures.h"
@@ -62,6 +63,12 @@ uint32_t Hash(uint32_t x) {
 // 0..1 from a seed and a slot.
 float Random01(uint32_t seed, uint32_t i, uint32_t salt) {
   return (Hash(seed * 9781u + i * 6271u + salt * 1013u + 0x9e3779b9u) & 0xffffff) / 16777215.0f;
+}
+
+uint64_t KeyOf(uint64_t h, const void* data, size_t size) {
+  const auto* p = static_cast<const unsigned char*>(data);
+  for (size_t i = 0; i < size; ++i) h = (h ^ p[i]) * 0x100000001b3ull;
+  return h;
 }
 
 Color Lit(Color c, Vec3 normal) {
@@ -173,7 +180,8 @@ void WorldRenderer::AddModel(DrawList& list, const engine::Model& model, const e
   }
   const Affine toWorld = world * lookXf;
 
-  auto addPart = [&](const engine::ModelPart& part, bool fromCode) {
+  const bool animated = look && look->animation.Any();
+  auto addPart = [&](const engine::ModelPart& part, bool fromCode, int index) {
     Color base = fromCode ? looks_.PartColor(part) : part.color;
     Color tint = model.tint;
     base = {base.r * tint.r, base.g * tint.g, base.b * tint.b, base.a * tint.a};
@@ -220,31 +228,60 @@ void WorldRenderer::AddModel(DrawList& list, const engine::Model& model, const e
         int lod = std::max(part.shape == engine::ModelShape::Sphere ? 4 : 5, static_cast<int>(pixels * 0.7f));
         segments = std::min(segments, lod);
       }
+      // A part that stays put, seen the same way, gives the same triangles: most of a calm scene
+      // is projected once, not every frame. One that moves by itself is not kept.
+      CachedPart* cached = nullptr;
+      uint64_t key = 0;
+      if (!animated && !part.animation.Any()) {
+        key = KeyOf(projKey_, &full, sizeof full);
+        key = KeyOf(key, &base, sizeof base);
+        const int what[2] = {static_cast<int>(part.shape), segments};
+        key = KeyOf(key, what, sizeof what);
+        cached = &parts_[PartId{&model, index}];
+        cached->frame = frame_;
+        if (cached->key == key) {
+          list.vertices.insert(list.vertices.end(), cached->vertices.begin(), cached->vertices.end());
+          draw.count = list.vertices.size() - draw.first;
+          if (draw.count > 0) list.parts.push_back(draw);
+          return;
+        }
+      }
+      Outline& screen = outline_;
+      // Straight from the part's space into the camera's: one step per corner.
+      Affine toView;
+      toView.cx = proj.inverseRotation.Rotate(full.cx);
+      toView.cy = proj.inverseRotation.Rotate(full.cy);
+      toView.cz = proj.inverseRotation.Rotate(full.cz);
+      toView.t = proj.WorldToView(full.t);
       for (const engine::MeshTriangle& t : Mesh(part.shape, segments)) {
-        Vec3 wa = full.Apply(t.a), wb = full.Apply(t.b), wc = full.Apply(t.c);
-        Vec3 va = proj.WorldToView(wa), vb = proj.WorldToView(wb), vc = proj.WorldToView(wc);
+        Vec3 va = toView.Apply(t.a), vb = toView.Apply(t.b), vc = toView.Apply(t.c);
         Vec3 nv = Vec3::Cross(vb - va, vc - va);
         bool facing = proj.orthographic ? nv.z < 0 : Vec3::Dot(nv, va) < 0;
         if (!facing) continue;
-        Vec3 n = Vec3::Cross(wb - wa, wc - wa).Normalized();
+        Vec3 n = proj.rotation.Rotate(nv).Normalized();  // the world normal: turning keeps crosses
         SDL_Color c = ToSdl(Lit(base, n));
         Vec3 poly[4];
         int count = ClipNear(va, vb, vc, proj.nearClip, poly);
         if (count < 3) continue;
-        Outline screen;
+        screen.clear();
         for (int i = 0; i < count; ++i) screen.push_back(Screen(proj, poly[i]));
         ClipToGuardBand(screen, proj.screen);
         for (size_t i = 1; i + 1 < screen.size(); ++i)
           list.vertices.insert(list.vertices.end(), {SDL_Vertex{screen[0], c, {0, 0}}, SDL_Vertex{screen[i], c, {0, 0}},
                                                      SDL_Vertex{screen[i + 1], c, {0, 0}}});
       }
+      if (cached) {
+        cached->vertices.assign(list.vertices.begin() + static_cast<long>(draw.first), list.vertices.end());
+        cached->key = key;
+      }
     }
     draw.count = list.vertices.size() - draw.first;
     if (draw.count > 0) list.parts.push_back(draw);
   };
+  int index = 0;
   if (look)
-    for (auto& p : look->parts) addPart(p, false);
-  for (auto& p : model.parts) addPart(p, true);
+    for (auto& p : look->parts) addPart(p, false, index++);
+  for (auto& p : model.parts) addPart(p, true, index++);
 }
 
 void WorldRenderer::DrawShadows(GeometryBatch& batch, const engine::CameraProjection& proj) {
@@ -282,6 +319,7 @@ void WorldRenderer::DrawEffects(GeometryBatch& batch, engine::Scene& scene, cons
   std::vector<Particle> particles;
   for (engine::Effect* fx : scene.FindObjectsOfType<engine::Effect>()) {
     if (!fx->enabled() || fx->Finished()) continue;
+    passingEffects_ = passingEffects_ || fx->lifetime >= 0;
     const engine::EffectLook& look = looks_.FindEffect(fx->kind);
     const float life = fx->lifetime > 0 ? fx->lifetime : look.duration;
     const engine::Transform& tr = fx->transform();
@@ -422,6 +460,14 @@ void WorldRenderer::Draw(GeometryBatch& batch, engine::Scene& scene, const engin
   key_.insert(key_.end(), {proj.rotation.x, proj.rotation.y, proj.rotation.z, proj.rotation.w,
                            proj.orthographic ? 1.0f : 0.0f, proj.orthographicSize, proj.tanHalfFov,
                            proj.screen.x, proj.screen.y, sky.r, sky.g, sky.b});
+  {
+    const float view[] = {proj.position.x, proj.position.y, proj.position.z, proj.rotation.x, proj.rotation.y,
+                          proj.rotation.z, proj.rotation.w, proj.orthographic ? 1.0f : 0.0f, proj.orthographicSize,
+                          proj.tanHalfFov, proj.aspect, proj.nearClip, proj.farClip, proj.screen.x, proj.screen.y};
+    projKey_ = KeyOf(0xcbf29ce484222325ull, view, sizeof view);
+  }
+  ++frame_;
+  passingEffects_ = false;
   for (engine::Model* m : scene.FindObjectsOfType<engine::Model>()) {
     if (!m->enabled()) continue;
     const engine::Look* look = LookOf(*m);
@@ -462,9 +508,13 @@ void WorldRenderer::Draw(GeometryBatch& batch, engine::Scene& scene, const engin
     SDL_Rect viewport;
     SDL_RenderGetViewport(renderer, &viewport);
     if (SDL_SetRenderTarget(renderer, layer_) == 0) {
-      DrawGround(batch, proj, sky, size);
+      {
+        GeometryBatch direct(renderer);  // into the layer now, whether or not the frame is kept
+        DrawGround(direct, proj, sky, size);
+      }
       SDL_SetRenderTarget(renderer, nullptr);
       SDL_RenderSetViewport(renderer, &viewport);
+      TextureChanged(layer_);
       layerKey_ = key_;
     } else {
       SDL_DestroyTexture(layer_);
@@ -477,6 +527,8 @@ void WorldRenderer::Draw(GeometryBatch& batch, engine::Scene& scene, const engin
   EmitParts(batch, standing_);
   DrawEffects(batch, scene, proj);
   batch.Flush();
+  // Parts not seen for a while (gone, moved, or seen from elsewhere) are let go.
+  if (frame_ % 30 == 0) std::erase_if(parts_, [this](const auto& e) { return frame_ - e.second.frame > 30; });
 }
 
 }  // namespace Tillwright::Desktop

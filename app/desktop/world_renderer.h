@@ -15,6 +15,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/camera.h"
@@ -41,6 +42,8 @@ class WorldRenderer {
   static engine::Camera* PickCamera();
   // The view is `size` pixels (the Screen size the camera projects onto).
   void Draw(GeometryBatch& batch, engine::Scene& scene, const engine::Camera& camera, SDL_FPoint size);
+  // The last frame showed an effect that ends (a burst, not an endless sparkle).
+  bool PassingEffects() const { return passingEffects_; }
 
  private:
   struct PartDraw {
@@ -80,6 +83,28 @@ class WorldRenderer {
   std::map<std::pair<int, int>, std::vector<engine::MeshTriangle>> meshes_;
   DrawList ground_, standing_;
   std::set<std::string> warned_;
+  // The screen triangles of each part that stays put, with a key of what they were made from
+  // (its placement, colour and shape, and the camera).
+  struct PartId {
+    const engine::Model* model;
+    int index;
+    bool operator==(const PartId&) const = default;
+  };
+  struct PartIdHash {
+    size_t operator()(const PartId& id) const {
+      return std::hash<const void*>{}(id.model) * 31 + static_cast<size_t>(id.index);
+    }
+  };
+  struct CachedPart {
+    uint64_t key = 0;
+    uint64_t frame = 0;
+    std::vector<SDL_Vertex> vertices;
+  };
+  std::unordered_map<PartId, CachedPart, PartIdHash> parts_;
+  std::vector<SDL_FPoint> outline_;
+  uint64_t projKey_ = 0;
+  uint64_t frame_ = 0;
+  bool passingEffects_ = false;
   // The sky, the ground and the shadows change rarely (the camera moves, a cell changes, a
   // worker is dragged): they are drawn into this texture and copied while they stay the same.
   SDL_Texture* layer_ = nullptr;

@@ -27,6 +27,12 @@ GameSession::GameSession(GameOptions options, std::shared_ptr<engine::Clock> clo
 
 GameSession::~GameSession() = default;
 
+void GameSession::SetDrawer(std::function<void()> draw) {
+  if (drawHook_) runtime_->RemoveHook(drawHook_);
+  drawHook_ = 0;
+  if (draw) drawHook_ = runtime_->AddHook(engine::FramePhase::Draw, [draw = std::move(draw)](float) { draw(); });
+}
+
 void GameSession::Quit() { runtime_->Quit(); }
 
 }  // namespace Tillwright::App

@@ -1,6 +1,7 @@
 #pragma once
 // One run of the game on one Runtime: the scene set-up, the frame loop and the app's quit.
 // Both front ends and the scenario tests drive the game through it.
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -30,12 +31,16 @@ class GameSession {
   engine::Runtime& Runtime() { return *runtime_; }
   const GameOptions& Options() const { return options_; }
   void Tick(float dt) { runtime_->Tick(dt); }
+  // The front end's drawing, run in each frame's draw phase: after LateUpdate, before the
+  // end-of-frame routines and the destroy queue. An empty one draws nothing.
+  void SetDrawer(std::function<void()> draw);
   // The app quits: the save store saves; the session is over afterwards.
   void Quit();
 
  private:
   GameOptions options_;
   std::unique_ptr<engine::Runtime> runtime_;
+  int drawHook_ = 0;
 };
 
 }  // namespace Tillwright::App

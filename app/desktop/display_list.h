@@ -1,0 +1,61 @@
+#pragma once
+// One frame's drawing kept as a list of commands instead of being drawn at once, with a key of
+// everything it draws: a frame equal to the one on screen need not be drawn at all.
+#include <SDL.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace Tillwright::Desktop {
+
+// Textures are told apart by a serial kept with each texture, not by their address (a freed
+// texture's address comes back for the next one). Redrawing a texture's pixels calls
+// TextureChanged, so what shows it counts as changed.
+uint64_t TextureSerial(SDL_Texture* texture);
+void TextureChanged(SDL_Texture* texture);
+
+class DisplayList {
+ public:
+  void Clear();
+  bool Empty() const { return commands_.empty(); }
+
+  // Later commands are clipped to this rectangle (view pixels); nullptr: no clip.
+  void SetClip(const SDL_Rect* clip);
+  const SDL_Rect* Clip() const { return clipped_ ? &clip_ : nullptr; }
+
+  void Geometry(SDL_Texture* texture, SDL_BlendMode blend, const SDL_Vertex* vertices, size_t count);
+  void Copy(SDL_Texture* texture, const SDL_Rect* source, SDL_FRect target, SDL_Color color, SDL_RendererFlip flip,
+            double angle);
+  void Fill(SDL_FRect target, SDL_Color color);
+
+  // Draws the list into the renderer's current viewport.
+  void Replay(SDL_Renderer* renderer) const;
+
+  // Whether the two lists draw the same picture.
+  bool SameAs(const DisplayList& other) const { return key_ == other.key_ && commands_.size() == other.commands_.size(); }
+
+ private:
+  struct Command {
+    enum class Kind : uint8_t { Geometry, Copy, Fill } kind;
+    bool clipped = false;
+    bool hasSource = false;
+    SDL_BlendMode blend = SDL_BLENDMODE_BLEND;
+    SDL_RendererFlip flip = SDL_FLIP_NONE;
+    SDL_Texture* texture = nullptr;
+    SDL_Rect clip{};
+    SDL_Rect source{};
+    SDL_FRect target{};
+    SDL_Color color{};
+    double angle = 0;
+    uint32_t first = 0, count = 0;  // geometry: its vertices
+  };
+  void Add(const Command& c);
+
+  std::vector<Command> commands_;
+  std::vector<SDL_Vertex> vertices_;
+  uint64_t key_ = 0;
+  bool clipped_ = false;
+  SDL_Rect clip_{};
+};
+
+}  // namespace Tillwright::Desktop
