@@ -31,14 +31,36 @@ void FieldCanvas::Init() {
   auto* fm = FieldManager::Instance();
   if (!fm) return;
   subscriptions_ += fm->OnObjectDestroyEvent.Subscribe([this](FieldObjectController* o) { Relay(OnObjectDestroyEvent, o); });
-  subscriptions_ += fm->OnNoWorkersEvent.Subscribe([this](WorkableFieldObjectController* o) { Relay(OnNoWorkerEvent, o); });
-  subscriptions_ += fm->OnAddWorkerEvent.Subscribe([this](WorkableFieldObjectController* o) { Relay(OnAddWorkerEvent, o); });
+  subscriptions_ += fm->OnNoWorkersEvent.Subscribe([this](WorkableFieldObjectController* o) { RelayWorker(OnNoWorkerEvent, noWorkerTo_, o); });
+  subscriptions_ += fm->OnAddWorkerEvent.Subscribe([this](WorkableFieldObjectController* o) { RelayWorker(OnAddWorkerEvent, addWorkerTo_, o); });
   subscriptions_ += fm->OnUnlockChestEvent.Subscribe([this](ChestController* c) { Relay(OnChestUnlockEvent, c); });
   subscriptions_ += fm->OnOpenChestEvent.Subscribe([this](ChestController* c) { Relay(OnChestOpenEvent, c); });
   subscriptions_ += fm->OnFinishLevelEvent.Subscribe([this] { DeactivateCanvas(); });
   subscriptions_ += fm->OnStartLevelEvent.Subscribe([this] { ActivateCanvas(); });
   // A level that started before the canvas listened is running now.
   if (fm->IsLevelRunning()) ActivateCanvas();
+}
+
+engine::Subscription FieldCanvas::SubscribeFor(WorkerEvents& events, const FieldObjectController* o,
+                                              std::function<void(WorkableFieldObjectController*)> fn) {
+  auto& e = events[o];
+  if (!e) e = std::make_unique<WorkerEvent>();
+  return e->Subscribe(std::move(fn));
+}
+
+engine::Subscription FieldCanvas::OnAddWorkerTo(const FieldObjectController* o, std::function<void(WorkableFieldObjectController*)> fn) {
+  return SubscribeFor(addWorkerTo_, o, std::move(fn));
+}
+
+engine::Subscription FieldCanvas::OnNoWorkerTo(const FieldObjectController* o, std::function<void(WorkableFieldObjectController*)> fn) {
+  return SubscribeFor(noWorkerTo_, o, std::move(fn));
+}
+
+void FieldCanvas::RelayWorker(const WorkerEvent& all, const WorkerEvents& byObject, WorkableFieldObjectController* o) {
+  if (!_isActive) return;
+  all.Invoke(o);
+  // A handler may subscribe for another object and move the map: look up after the broad event.
+  if (auto it = byObject.find(o); it != byObject.end()) it->second->Invoke(o);
 }
 
 void FieldCanvas::SetVisible(bool visible) {

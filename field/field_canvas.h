@@ -3,7 +3,9 @@
 // world panels while a level runs, so panels never hear of objects of a level that is gone.
 // BuildFieldHud also registers the field's popup and panel templates and makes the box
 // generator, so the HUD's generator button has something to sell from.
+#include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "core/game_links.h"
 #include "engine/event.h"
@@ -42,6 +44,11 @@ class FieldCanvas : public engine::Component, public Tillwright::Manager::Games:
   engine::Event<ChestController*> OnChestUnlockEvent;
   engine::Event<ChestController*> OnChestOpenEvent;
 
+  // The same worker events, heard only for one object: a panel per crop each hearing every
+  // worker made restoring a large level quadratic.
+  [[nodiscard]] engine::Subscription OnAddWorkerTo(const FieldObjectController* o, std::function<void(WorkableFieldObjectController*)> fn);
+  [[nodiscard]] engine::Subscription OnNoWorkerTo(const FieldObjectController* o, std::function<void(WorkableFieldObjectController*)> fn);
+
   // Listens to the field manager (once; a second call starts over).
   void Init() override;
   void ActivateCanvas() { _isActive = true; }
@@ -61,7 +68,15 @@ class FieldCanvas : public engine::Component, public Tillwright::Manager::Games:
     if (_isActive) e.Invoke(arg);
   }
 
+  using WorkerEvent = engine::Event<WorkableFieldObjectController*>;
+  using WorkerEvents = std::unordered_map<const FieldObjectController*, std::unique_ptr<WorkerEvent>>;
+  static engine::Subscription SubscribeFor(WorkerEvents& events, const FieldObjectController* o,
+                                           std::function<void(WorkableFieldObjectController*)> fn);
+  void RelayWorker(const WorkerEvent& all, const WorkerEvents& byObject, WorkableFieldObjectController* o);
+
   bool _isActive = false;
+  WorkerEvents addWorkerTo_;
+  WorkerEvents noWorkerTo_;
   engine::SubscriptionBag subscriptions_;
 };
 

@@ -70,8 +70,8 @@ void ResourcePanel::Setup(std::shared_ptr<IPanelData> panelData) {
   _resourceController = data ? data->ResourceController.Get() : nullptr;
   if (FieldCanvas* canvas = _canvas.Get()) {
     subscriptions_ += canvas->OnUpdatePanelEvent.Subscribe([this](FieldObjectController* o) { RefreshPanel(o); });
-    subscriptions_ += canvas->OnAddWorkerEvent.Subscribe([this](WorkableFieldObjectController* o) { OnWorkerAdded(o); });
-    subscriptions_ += canvas->OnNoWorkerEvent.Subscribe([this](WorkableFieldObjectController* o) { OnNoWorker(o); });
+    subscriptions_ += canvas->OnAddWorkerTo(_resourceController.Get(), [this](WorkableFieldObjectController* o) { OnWorkerAdded(o); });
+    subscriptions_ += canvas->OnNoWorkerTo(_resourceController.Get(), [this](WorkableFieldObjectController* o) { OnNoWorker(o); });
     subscriptions_ += canvas->OnObjectDestroyEvent.Subscribe([this](FieldObjectController* o) { OnObjectDestroyed(o); });
   }
   transform().SetLocalEulerAngles({0, 0, 0});
@@ -162,14 +162,14 @@ void ChestPanel::Setup(std::shared_ptr<IPanelData> panelData) {
     subscriptions_ += canvas->OnObjectDestroyEvent.Subscribe([this](FieldObjectController* o) {
       if (IsMine(o)) Remove();
     });
-    subscriptions_ += canvas->OnNoWorkerEvent.Subscribe([this](WorkableFieldObjectController* o) {
+    subscriptions_ += canvas->OnNoWorkerTo(_chest.Get(), [this](WorkableFieldObjectController* o) {
       if (!IsMine(o)) return;
       if (auto* circle = circleCountDown.Get()) {
         circle->Reset();
         circle->Hide();
       }
     });
-    subscriptions_ += canvas->OnAddWorkerEvent.Subscribe([this](WorkableFieldObjectController* o) {
+    subscriptions_ += canvas->OnAddWorkerTo(_chest.Get(), [this](WorkableFieldObjectController* o) {
       if (!IsMine(o) || _chest->ChestState != ChestState::Idle) return;
       if (auto* circle = circleCountDown.Get()) {
         circle->Show();
