@@ -194,7 +194,7 @@ TEST_F(FarmFixture, ACycleGrowsItsCropsAndTimeShortensItWithoutPilingUp) {
     Frames(1);
     EXPECT_EQ(p->State() == FarmProductionState::ProductReady, c.readyNextFrame) << c.name;
     EXPECT_EQ(finished, c.readyNextFrame ? 1 : 0) << c.name;
-    if (c.readyAtOnce) EXPECT_EQ(p->CurrentProductionTimer(), 0) << c.name << ": the extra seconds are lost";
+    if (c.readyAtOnce) { EXPECT_EQ(p->CurrentProductionTimer(), 0) << c.name << ": the extra seconds are lost"; }
     rt.reset();
   }
 }

@@ -178,7 +178,7 @@ TEST_F(SaveDamage, EveryDamagedFileGivesTheBackupsStateOrBetter) {
     EXPECT_EQ(o.level, expected.level);
     // Balances below 0 are read as 0; nothing else may be lost.
     const bool negativeCoins = c.name == "coins -1" || c.name == "coins -2147483648";
-    if (!negativeCoins) EXPECT_EQ(o.coins, expected.coins);
+    if (!negativeCoins) { EXPECT_EQ(o.coins, expected.coins); }
     EXPECT_EQ(o.diamonds, expected.diamonds);
     EXPECT_GT(o.resources, 0) << "the level cannot be won";
   }

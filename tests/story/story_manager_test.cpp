@@ -59,9 +59,9 @@ class StoryTest : public ::testing::Test {
     engine::Assets& assets = rt->GetAssets();
     if (registerList)
       assets.RegisterValue(StoryManager::TriggerListAddress,
-                           std::make_shared<ChapterTextAsset>(ChapterTextAsset{"ChapterTriggerList", triggerList}));
+                           std::make_shared<ChapterTextAsset>(ChapterTextAsset{"ChapterTriggerList", triggerList, {}}));
     for (const auto& [name, text] : scripts)
-      assets.RegisterValue("story/" + name, std::make_shared<ChapterTextAsset>(ChapterTextAsset{name, text}));
+      assets.RegisterValue("story/" + name, std::make_shared<ChapterTextAsset>(ChapterTextAsset{name, text, {}}));
     StoryContent content;
     content.isActive = active;
     content.messageBoxMovementDuration = 0.2f;
