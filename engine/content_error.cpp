@@ -7,7 +7,11 @@ namespace engine {
 namespace {
 std::string Where(const std::string& file, int line) {
   std::string where = file.empty() ? std::string("content") : file;
-  if (line > 0) where += ":" + std::to_string(line);
+  if (line > 0) {
+    // Appended piece by piece: GCC 12 sees a bogus overflow in `":" + std::to_string(line)`.
+    where += ':';
+    where += std::to_string(line);
+  }
   return where;
 }
 }  // namespace
@@ -36,7 +40,8 @@ std::string MemberPathPointer(std::string_view path) {
       flush();
       size_t close = path.find(']', i);
       if (close == std::string_view::npos) break;
-      out += "/" + std::string(path.substr(i + 1, close - i - 1));
+      out += '/';
+      out += path.substr(i + 1, close - i - 1);
       i = close;
     } else {
       name += ch;
