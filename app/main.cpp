@@ -93,6 +93,12 @@ int main(int argc, char** argv) {
           ->type_name("N")
           ->needs(headlessFlag)
           ->excludes(benchmarkFlag);
+  app.add_option("--start-level", autoplay.startLevel,
+                 "With --autoplay: start at level N (a new game started there has every tutorial done and "
+                 "the coins the earlier levels reward)")
+      ->check(CLI::NonNegativeNumber)
+      ->type_name("N")
+      ->needs(autoplayOption);
   app.add_option("--report", autoplay.reportFile, "With --autoplay: write the level lines to FILE")
       ->needs(autoplayOption)
       ->type_name("FILE");

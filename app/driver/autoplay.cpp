@@ -3,13 +3,24 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <ostream>
 #include <stdexcept>
 
 #include "app/driver/scratch_folder.h"
+#include "core/bank_manager.h"
+#include "core/save_manager.h"
+#include "core/save_text.h"
 #include "engine/log.h"
+#include "field/field_data.h"
+#include "field/field_data_assets.h"
+#include "field/field_manager.h"
+#include "field/level_loader.h"
+#include "tutorial/tutorial_manager.h"
+#include "tutorial/tutorial_save_data.h"
 
 namespace Tillwright::Driver {
 
@@ -853,6 +864,43 @@ bool AutoPlayer::FinishTutorials(int maxSteps) {
 
 // ---- The command -----------------------------------------------------------------------
 
+void PrepareLaterStart(const std::string& dataDir) {
+  namespace fs = std::filesystem;
+  const fs::path file = fs::path(dataDir) / Save::SaveManager::FileName;
+  if (fs::exists(file)) return;  // a save of its own: played as it is
+  Tutorial::TutorialSaveData done;
+  done.AllTutorialFinished = true;
+  nlohmann::ordered_json table;
+  table[Tutorial::TutorialManager::SaveDataKey] = done;
+  std::string text, reason;
+  if (!Save::WriteSaveText(table, &text, &reason)) throw std::runtime_error("--start-level: " + reason);
+  fs::create_directories(dataDir);
+  std::ofstream out(file, std::ios::binary);
+  out << text;
+  if (!out.flush()) throw std::runtime_error("--start-level: cannot write " + file.string());
+}
+
+bool StartAtLevel(HeadlessDriver& driver, int level, bool newGame) {
+  auto* field = Manager::Games::FieldManager::Instance();
+  if (!field) return false;
+  auto* bank = BankSpace::BankManager::Instance();
+  if (newGame && bank) {
+    long long coins = 0;
+    for (int id = 0; id < level; ++id) {
+      const std::string address = id < static_cast<int>(field->LevelList.size())
+                                      ? field->LevelList[static_cast<size_t>(id)].LevelData
+                                      : Field::LoadLevelTemplate(id).LevelData;
+      if (auto data = Field::LoadLevelData(address))
+        if (auto reward = data->GetReward(BankSpace::CurrencyType::Coin)) coins += reward->Amount;
+    }
+    if (coins > 0)
+      bank->Add({BankSpace::CurrencyType::Coin, static_cast<int32_t>(std::min<long long>(coins, INT32_MAX))});
+  }
+  if (field->CurrentLevelID() != level && !field->StartLevel(level)) return false;
+  return Json::parse(driver.Execute("until-ready")).value("ok", false);
+}
+
+
 int RunAutoplay(const AutoplayOptions& options, std::ostream& out) {
   engine::LogLevel logLevel = engine::Log::Level();
   engine::Log::SetLevel(engine::LogLevel::Warning);
@@ -868,6 +916,8 @@ int RunAutoplay(const AutoplayOptions& options, std::ostream& out) {
     }
   }
   std::ostream& lines = report.is_open() ? static_cast<std::ostream&>(report) : out;
+  const bool newGame = !std::filesystem::exists(std::filesystem::path(game.dataDir) / Save::SaveManager::FileName);
+  if (options.startLevel > 0) PrepareLaterStart(game.dataDir);
   int code = 0;
   {
     HeadlessDriver driver(game);
@@ -880,8 +930,9 @@ int RunAutoplay(const AutoplayOptions& options, std::ostream& out) {
         std::fprintf(stderr, "autoplay: %s -> %s\n", line.c_str(), answer.substr(0, 120).c_str());
       return answer.empty() ? Json() : Json::parse(answer);
     });
-    Json ready = Json::parse(driver.Execute("until-ready"));
-    if (!ready.value("ok", false)) {
+    bool playable = Json::parse(driver.Execute("until-ready")).value("ok", false);
+    if (playable && options.startLevel >= 0) playable = StartAtLevel(driver, options.startLevel, newGame);
+    if (!playable) {
       out << nlohmann::ordered_json{{"ok", false}, {"error", "the game did not become playable"}}.dump() << "\n";
       code = 1;
     } else {

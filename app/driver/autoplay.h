@@ -8,8 +8,8 @@
 // is shipped as soon as the bot sees it: over to the farm, a tap on the board, the popup's ship
 // button, and back to the field.
 //
-// `tillwright-farm --headless --autoplay N [--report FILE]` plays a new game (or the save in
-// --data-dir) through N levels and writes one JSON line per level.
+// `tillwright-farm --headless --autoplay N [--start-level L] [--report FILE]` plays a new game
+// (or the save in --data-dir) through N levels and writes one JSON line per level.
 #include <functional>
 #include <iosfwd>
 #include <map>
@@ -168,7 +168,18 @@ struct AutoplayOptions {
   std::string reportFile;  // empty: the level lines go to the output
   std::ostream* levelCopy = nullptr;  // also gets every level line (the chart is drawn from them)
   double levelCapSeconds = 1800;
+  // -1: play on from where the game starts. N: start at level N; a new game started there has
+  // every tutorial done and the coins the earlier levels pay as their rewards.
+  int startLevel = -1;
 };
+
+// A new game that starts at a later level: before the boot, its save gets every tutorial done,
+// so the game boots as it does for a player who came that far. A folder with a save is left
+// alone.
+void PrepareLaterStart(const std::string& dataDir);
+// Starts `level` and runs until it can be played. A new game first gets the coins the earlier
+// levels pay as their rewards, so the farm can be where a player at this level has it.
+bool StartAtLevel(HeadlessDriver& driver, int level, bool newGame);
 
 // Runs the bot; prints the level lines (unless a report file takes them) and a summary line.
 // Returns 0 when every level was won.
