@@ -14,6 +14,10 @@ namespace Tillwright::AdRewards {
 
 using AdMediation::AdMediationService;
 
+namespace {
+constexpr const char* kCommonBoxIcon = "icon_box";  // a level that names no picture of its own
+}
+
 void AdGeneratorButton::Awake() {
   if (!button) button = GetComponent<engine::Button>();
   if (auto* b = button.Get()) {
@@ -87,6 +91,16 @@ void AdGeneratorButton::CheckInteractable() {
   // A video only when its box can be placed, and not while the last one still waits for room.
   b->interactable = service && !waitingForRoom_ && service->CheckRewardedAdReady(PlacementText(placementName)) &&
                     CanPlaceBox();
+  ShowNextBox();
+}
+
+void AdGeneratorButton::ShowNextBox() {
+  engine::Image* icon = boxIcon.Get();
+  if (!icon) return;
+  IAdLevelController* level = _levelController.Get();
+  std::string name = level ? level->CurrentBoxIcon() : std::string();
+  if (name.empty()) name = kCommonBoxIcon;
+  if (icon->spriteName != name) icon->SetSprite(name);
 }
 
 void AdGeneratorButton::Update(float dt) {
@@ -137,7 +151,11 @@ UI::HudComponentBuilder AdGeneratorButtonBuilder(AdRewardTargets targets) {
     // clear of the generator's circle and of the corner captions.
     engine::Button* b = UI::MakeButton(scene, hud, "AdGeneratorButton", UI::Place::BottomRight({60, 340}, {160, 160}),
                                        Style::SunOrange(), Style::kCircle);
-    UI::AddButtonIcon(b, "icon_video", 84, {0, 10});
+    // What the video pays for: the level's next box, free. The video sign is a badge on it.
+    engine::Image* box = UI::AddButtonIcon(b, kCommonBoxIcon, 92, {0, 14});
+    engine::Image* badge = UI::MakeIcon(scene, b->gameObject(), "VideoBadge", UI::Place::TopRight({-14, -10}, {66, 66}),
+                                        "icon_video");
+    badge->raycastTarget = false;
     engine::Image* pill = UI::MakeImage(scene, b->gameObject(), "Caption", UI::Place::Bottom({-20, -30}, {270, 56}),
                                         Style::WoodDark(), Style::kPill);
     pill->raycastTarget = false;
@@ -146,6 +164,7 @@ UI::HudComponentBuilder AdGeneratorButtonBuilder(AdRewardTargets targets) {
                           Style::White(), true);
     auto* ad = b->gameObject()->AddComponent<AdGeneratorButton>();
     ad->targets = targets;
+    ad->boxIcon = box;
     // Not pressable until the first level start has checked it.
     b->interactable = false;
     return ad;

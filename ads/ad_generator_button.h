@@ -1,6 +1,6 @@
 #pragma once
 // The HUD's rewarded-video button beside the box generator: a watched video places the level's
-// next box without charging suns.
+// next box without charging suns. It shows that box's picture with a video badge and "Free".
 #include <memory>
 #include <string>
 
@@ -13,6 +13,7 @@
 
 namespace engine {
 class Button;
+class Image;
 }
 namespace Tillwright::AdMediation {
 class IAdMediationReward;
@@ -28,6 +29,7 @@ class AdGeneratorButton : public engine::Component, public Manager::Canvas::IHud
   AdRewardPlacementName placementName = AdRewardPlacementName::SpawnBox;
   engine::Ref<engine::Button> button;  // found on this object when empty
   AdRewardTargets targets;             // set by the builder
+  engine::Ref<engine::Image> boxIcon;  // the picture of the box a video places
 
   // Called by the HUD at every level start: finds the generator and the level, subscribes to
   // the service once, and checks whether the button can be pressed.
@@ -43,6 +45,7 @@ class AdGeneratorButton : public engine::Component, public Manager::Canvas::IHud
 
  private:
   static constexpr float kRecheckSeconds = 0.2f;
+  void ShowNextBox();
   // The level has a box left and a spawn cell is free.
   bool CanPlaceBox();
   bool OwnRewardPending() const;

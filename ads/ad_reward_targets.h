@@ -3,6 +3,7 @@
 // generator, the farm manager and the farm objects with a timer implement these, so the worlds
 // need not know the widgets.
 #include <functional>
+#include <string>
 
 #include "core/currency.h"
 
@@ -14,6 +15,8 @@ class IAdLevelController {
   virtual ~IAdLevelController() = default;
   // The level still has a box to sell (GetCurrentBox() is not none).
   virtual bool HasCurrentBox() const = 0;
+  // The picture (icon name) of the box a video would place; empty: the common box picture.
+  virtual std::string CurrentBoxIcon() const { return {}; }
   // Every workable object with at least one worker takes that many seconds of work at once.
   virtual void ApplySpeedBooster(float seconds) = 0;
 };

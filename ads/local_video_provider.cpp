@@ -125,8 +125,9 @@ void LocalVideoProvider::BuildOverlay() {
   canvas->sortingOrder = overlaySortingOrder;
   root->AddComponent<engine::GraphicRaycaster>();
 
-  // The veil takes every tap while the video plays.
-  engine::Image* veil = UI::MakeImage(scene, root, "Veil", Place::Fill(0), engine::Color{0.03f, 0.03f, 0.04f, 0.97f}, "");
+  // The veil takes every tap while the video plays and hides what it covers: opaque, nothing
+  // of the popup underneath shows through.
+  engine::Image* veil = UI::MakeImage(scene, root, "Veil", Place::Fill(0), engine::Color{0.03f, 0.03f, 0.04f, 1}, "");
   engine::GameObject* video =
       UI::MakeImage(scene, veil->gameObject(), "Video", Place::Center({0, 80}, {900, 560}),
                     engine::Color{0.08f, 0.08f, 0.1f, 1}, Style::kRounded40)

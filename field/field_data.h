@@ -108,6 +108,9 @@ class BoxData {
   std::shared_ptr<FieldObjectData> Content;  // only a worker makes an object
 };
 
+// The picture of a box of that type, on the field's box buttons.
+inline std::string BoxIcon(Field::BoxType) { return "icon_box"; }
+
 // LevelID, TargetResource (with its icon) and LevelDifficulty are the level's goal, which the HUD shows.
 class LevelData : public BankSpace::LevelGoal {
  public:

@@ -137,7 +137,7 @@ Tillwright::UI::HudWidgetBuilder GeneratorPanelBuilder() {
     using UI::Place;
     engine::Button* button =
         UI::MakeButton(scene, hud, "GeneratorButton", Place::Bottom({0, 70}, {300, 300}), Style::Leaf(), Style::kCircle);
-    UI::AddButtonIcon(button, "icon_box", 150, {0, 34});
+    UI::AddButtonIcon(button, BoxIcon(BoxType::Normal), 150, {0, 34});
     engine::Image* pill = UI::MakeImage(scene, button->gameObject(), "Cost", Place::Bottom({0, 22}, {276, 76}),
                                         Style::LeafDark(), Style::kPill);
     pill->raycastTarget = false;

@@ -446,6 +446,11 @@ void LevelController::TriggerTimePassed(double seconds) {
   for (WorkerController* w : GetFieldObjectsOfType<WorkerController>()) w->WorkForSeconds(seconds);
 }
 
+std::string LevelController::CurrentBoxIcon() const {
+  std::optional<BoxData> box = GetCurrentBox();
+  return box ? BoxIcon(box->BoxType) : std::string();
+}
+
 void LevelController::ApplySpeedBooster(float seconds) {
   for (WorkableFieldObjectController* w : GetFieldObjectsOfType<WorkableFieldObjectController>()) {
     if (!w->HasWorker()) continue;

@@ -67,6 +67,7 @@ class LevelController : public engine::Component, public Tillwright::AdRewards::
   // None once the boxes are sold out.
   std::optional<BoxData> GetCurrentBox() const;
   bool HasCurrentBox() const override { return GetCurrentBox().has_value(); }
+  std::string CurrentBoxIcon() const override;
 
   // Every worker works for that long (time spent away).
   void TriggerTimePassed(double seconds);

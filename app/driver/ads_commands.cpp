@@ -1,5 +1,6 @@
 #include "app/driver/ads_commands.h"
 
+#include <cstdlib>
 #include <exception>
 
 #include <nlohmann/json.hpp>
@@ -40,7 +41,8 @@ ordered_json AdsState() {
 
 std::string AdsCommand(const std::vector<std::string>& args) {
   size_t i = (!args.empty() && args[0] == "ads") ? 1 : 0;
-  const std::string usage = "usage: ads fail-load | fail-show | ok | show PLACEMENT | collect | state";
+  const std::string usage =
+      "usage: ads fail-load | fail-show | ok | show PLACEMENT | collect | video-seconds S | state";
   if (i >= args.size()) return Fail(usage);
   const std::string& cmd = args[i];
   const size_t rest = args.size() - i - 1;
@@ -55,6 +57,16 @@ std::string AdsCommand(const std::vector<std::string>& args) {
       else provider->failNextLoad = provider->failNextShow = false;
     } else if (cmd == "show" && rest == 1) {
       service->ShowRewardedAd(args[i + 1], nullptr);
+    } else if (cmd == "video-seconds" && rest == 1) {
+      // Headless videos end at once; a video that plays for a while can be looked at.
+      if (!provider) return Fail("ads: there is no video provider");
+      const std::string& text = args[i + 1];
+      char* end = nullptr;
+      const double seconds = std::strtod(text.c_str(), &end);
+      if (text.empty() || end != text.c_str() + text.size() || !(seconds >= 0 && seconds <= 600))
+        return Fail("ads video-seconds: S is a number of seconds from 0 (instant) to 600");
+      provider->instantVideos = seconds == 0;
+      if (seconds > 0) provider->videoSeconds = static_cast<float>(seconds);
     } else if (cmd == "collect" && rest == 0) {
       service->CollectReward();
     } else if (cmd != "state" || rest != 0) {

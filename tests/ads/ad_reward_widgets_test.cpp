@@ -10,6 +10,7 @@
 #include "core/game_manager.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "tests/ads/ads_fixture.h"
@@ -25,8 +26,10 @@ using BankSpace::CurrencyType;
 class FakeLevel : public engine::Component, public IAdLevelController {
  public:
   bool hasBox = true;
+  std::string boxIcon;
   std::vector<float> boosts;
   bool HasCurrentBox() const override { return hasBox; }
+  std::string CurrentBoxIcon() const override { return boxIcon; }
   void ApplySpeedBooster(float seconds) override { boosts.push_back(seconds); }
 };
 
@@ -246,6 +249,13 @@ TEST_F(AdWidgetsTest, TheGeneratorButtonPlacesOneFreeBoxPerVideo) {
   EXPECT_FALSE(button->IsInteractable()) << "until the next video has loaded";
   Tick();
   EXPECT_TRUE(button->IsInteractable());
+
+  // It shows the picture of the box the video pays for; without one, the common box.
+  ASSERT_TRUE(button->boxIcon);
+  EXPECT_EQ(button->boxIcon->spriteName, "icon_box");
+  level->boxIcon = "icon_star";
+  button->RefreshButton();
+  EXPECT_EQ(button->boxIcon->spriteName, "icon_star");
 }
 
 TEST_F(AdWidgetsTest, ARewardPanelAppliesOnlyItsOwnPlacement) {

@@ -83,7 +83,32 @@ TEST_F(Screenshot, DrawsAStoryChapterInEveryLanguage) {
   }
 }
 
-}  // namespace
+// A video plays over the speed booster popup: its veil hides the popup, so the band above the
+// video (where the popup's title stands) is one flat colour, in the window as in a screenshot.
+TEST_F(Screenshot, AVideoHidesThePopupItPlaysOver) {
+  std::string file = (dir / "video.png").string();
+  std::string script = (dir / "video.txt").string();
+  // Tutorials done: nothing holds the booster button back.
+  std::filesystem::create_directories(dir / "data");
+  std::ofstream(dir / "data" / "saveData.game")
+      << R"({"TutorialSaveData":{"AllTutorialFinished":true,"CurrentTutorialTemplateId":-1,"CurrentTutorialStepId":-1}})";
+  std::ofstream(script) << "until-ready\nseconds 2\nads video-seconds 5\nclick HUDCanvas/FieldAdRewardButton\n"
+                        << "seconds 1\nclick PopupCanvas/FieldSpeedBoosterPopUp(Clone)/Window/AdReady\nseconds 1\n"
+                        << "screenshot " << file << "\nquit\n";
+  ASSERT_EQ(Run("--headless --start-time 2026-12-23T10:00:00Z --script '" + script + "'"), 0) << Log();
+  Png png;
+  std::string why;
+  ASSERT_TRUE(ReadPng(file, png, why)) << why;
+  ASSERT_EQ(png.width, 1080u);
+  // Rows 380 to 560 of the reference screen: the popup's title, above the video's picture.
+  std::set<uint32_t> colours;
+  for (uint32_t y = 380 * png.height / 1920; y < 560 * png.height / 1920; ++y)
+    for (uint32_t x = 0; x < png.width; ++x) {
+      const uint8_t* px = &png.pixels[(size_t(y) * png.width + x) * png.channels];
+      colours.insert((uint32_t(px[0]) << 16) | (uint32_t(px[1]) << 8) | px[2]);
+    }
+  EXPECT_EQ(colours.size(), 1u) << "the popup shows through the video's veil";
+}
 
 
 // The colour-blind pictures: greys stay grey, and red and green come together (the green field
@@ -124,3 +149,5 @@ TEST_F(Screenshot, SimulatesDeuteranopiaAndProtanopia) {
     }
   }
 }
+
+}  // namespace
