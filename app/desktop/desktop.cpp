@@ -18,10 +18,13 @@
 #include "app/desktop/audio_output.h"
 #include "app/desktop/frame_renderer.h"
 #include "app/desktop/png_writer.h"
+#include "app/desktop/icon_cache.h"
+#include "app/desktop/text_renderer.h"
 #include "app/desktop/window_canvas.h"
 #include "app/driver/game_session.h"
 #include "app/driver/recorder.h"
 #include "app/driver/screenshot_hook.h"
+#include "app/driver/text_fit_hook.h"
 #include "engine/camera.h"
 #include "engine/clock.h"
 #include "engine/keyboard.h"
@@ -635,8 +638,28 @@ void InstallScreenshotHook() {
   Driver::ScreenshotHook() = [state](const std::string& file, const std::string& filter, std::string* error) {
     return state->Shoot(file, filter, error);
   };
+  // Texts are measured with the window's own layout; fonts are opened on the first question.
+  struct Measurer {
+    std::unique_ptr<IconCache> icons;
+    std::unique_ptr<TextRenderer> text;
+  };
+  auto measurer = std::make_shared<Measurer>();
+  Driver::TextFitHook() = [measurer](const engine::Text& text, float width,
+                                     float height) -> std::optional<Driver::TextFit> {
+    if (!measurer->text) {
+      measurer->icons = std::make_unique<IconCache>(nullptr, nullptr, true);
+      measurer->text = std::make_unique<TextRenderer>(nullptr, *measurer->icons);
+    }
+    if (!measurer->text->Ready()) return std::nullopt;
+    TextRenderer::Measure m = measurer->text->MeasureFit(text, {width, height}, 1);
+    if (!m.measured) return std::nullopt;
+    return Driver::TextFit{m.fits, m.width, m.height, m.scale};
+  };
 }
 
-void RemoveScreenshotHook() { Driver::ScreenshotHook() = nullptr; }
+void RemoveScreenshotHook() {
+  Driver::ScreenshotHook() = nullptr;
+  Driver::TextFitHook() = nullptr;
+}
 
 }  // namespace Tillwright::Desktop

@@ -27,8 +27,8 @@ int RunDesktop(const DesktopOptions& options);
 // as a PNG. Returns the exit code.
 int RunScreenshot(const DesktopOptions& options);
 
-// Lets the headless driver's `screenshot FILE` command draw; RemoveScreenshotHook frees what it
-// made (call it before the process ends).
+// Lets the headless driver's `screenshot FILE` command draw and the content check measure texts;
+// RemoveScreenshotHook frees what it made (call it before the process ends).
 void InstallScreenshotHook();
 void RemoveScreenshotHook();
 

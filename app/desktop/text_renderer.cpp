@@ -190,6 +190,39 @@ bool TextRenderer::Layout(const engine::Text& text, int pixels, float maxWidth, 
   return true;
 }
 
+bool TextRenderer::Fit(const engine::Text& text, SDL_FPoint box, int basePixels, float shade,
+                       std::vector<Line>& lines, int& width, int& height, int& pixels, bool& overflow) {
+  pixels = basePixels;
+  if (!Layout(text, pixels, box.x, shade, lines, width, height)) return false;
+  // Too wide (an unbreakable word, or a line that may not wrap) or, wrapped, too tall: shrink
+  // a little rather than spill out of the box.
+  auto overflows = [&] {
+    if (box.x > 0 && width > box.x * 1.02f) return true;
+    return text.wrapping && lines.size() > 1 && box.y > 0 && height > box.y * 1.08f;
+  };
+  while (overflows() && pixels > basePixels * kMinShrink && pixels > 6) {
+    pixels = std::max(6, static_cast<int>(pixels * 0.93f));
+    if (!Layout(text, pixels, box.x, shade, lines, width, height)) return false;
+  }
+  overflow = overflows();
+  return true;
+}
+
+TextRenderer::Measure TextRenderer::MeasureFit(const engine::Text& text, SDL_FPoint box, float pixelsPerUnit) {
+  const int basePixels = std::max(4, static_cast<int>(std::lround(text.fontSize * pixelsPerUnit)));
+  std::vector<Line> lines;
+  int width = 0, height = 0, pixels = basePixels;
+  bool overflow = false;
+  Measure m;
+  if (!Fit(text, box, basePixels, 1, lines, width, height, pixels, overflow)) return m;
+  m.measured = true;
+  m.fits = !overflow;
+  m.width = static_cast<float>(width) / pixelsPerUnit;
+  m.height = static_cast<float>(height) / pixelsPerUnit;
+  m.scale = static_cast<float>(pixels) / static_cast<float>(basePixels);
+  return m;
+}
+
 TextRenderer::Entry* TextRenderer::Render(const engine::Text& text, SDL_FPoint box, float pixelsPerUnit,
                                           float shade) {
   const int basePixels = std::max(4, static_cast<int>(std::lround(text.DisplayFontSize() * pixelsPerUnit)));
@@ -209,17 +242,8 @@ TextRenderer::Entry* TextRenderer::Render(const engine::Text& text, SDL_FPoint b
 
   std::vector<Line> lines;
   int width = 0, height = 0, pixels = basePixels;
-  if (!Layout(text, pixels, maxWidth, shade, lines, width, height)) return nullptr;
-  // Too wide (an unbreakable word, or a line that may not wrap) or, wrapped, too tall: shrink
-  // a little rather than spill out of the box.
-  auto overflows = [&] {
-    if (box.x > 0 && width > box.x * 1.02f) return true;
-    return text.wrapping && lines.size() > 1 && box.y > 0 && height > box.y * 1.08f;
-  };
-  while (overflows() && pixels > basePixels * kMinShrink && pixels > 6) {
-    pixels = std::max(6, static_cast<int>(pixels * 0.93f));
-    if (!Layout(text, pixels, maxWidth, shade, lines, width, height)) return nullptr;
-  }
+  bool overflow = false;
+  if (!Fit(text, box, basePixels, shade, lines, width, height, pixels, overflow)) return nullptr;
 
   Entry entry;
   entry.lastUsed = frame_;

@@ -43,6 +43,16 @@ class TextRenderer {
             float pixelsPerUnit, float alpha, float shade);
   void EndFrame();
 
+  // How the text sits in a box of `box` pixels, laid out as Draw lays it out: shrunk down to
+  // the smallest size it may take, does it still spill out? Needs no renderer.
+  struct Measure {
+    bool measured = false;  // false: no font
+    bool fits = false;
+    float width = 0, height = 0;  // in canvas units, at the size it ends at
+    float scale = 1;              // that size over its own
+  };
+  Measure MeasureFit(const engine::Text& text, SDL_FPoint box, float pixelsPerUnit);
+
  private:
   struct Entry {
     SDL_Texture* texture = nullptr;
@@ -54,6 +64,8 @@ class TextRenderer {
   TTF_Font* Font(bool bold, int pixels);
   bool Layout(const engine::Text& text, int pixels, float maxWidth, float shade, std::vector<Line>& lines,
               int& width, int& height);
+  bool Fit(const engine::Text& text, SDL_FPoint box, int basePixels, float shade, std::vector<Line>& lines,
+           int& width, int& height, int& pixels, bool& overflow);
   Entry* Render(const engine::Text& text, SDL_FPoint layoutSize, float pixelsPerUnit, float shade);
 
   SDL_Renderer* renderer_;

@@ -262,6 +262,7 @@ std::vector<ContentFault> CheckContent(const std::string& contentDir) {
     RunPass(c, "settings", Check::CheckSettings);
     RunPass(c, "missions", Check::CheckMissions);
     RunPass(c, "story", Check::CheckStory);
+    RunPass(c, "text sizes", Check::CheckTextFit);
 
     if (session && !playable)
       c.Add("", 0, "the game does not become playable within " + std::to_string(kBootFrames) +

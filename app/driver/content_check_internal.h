@@ -102,6 +102,9 @@ void CheckAds(Context& c);
 void CheckSettings(Context& c);
 void CheckMissions(Context& c);
 void CheckStory(Context& c);
+// Every string against the widget that shows it, at the reference size (needs the window's fonts).
+void CheckTextFit(Context& c);
+inline constexpr const char* kFitHolder = "ContentCheckTexts";
 
 // The string table `table` of `language`, or null when it didn't read.
 std::shared_ptr<engine::StringTable> Table(const Context& c, const std::string& language, const std::string& table);

@@ -1,5 +1,6 @@
 // Runs the desktop binary's off-screen screenshot mode (no display needed) and reads the PNG
 // back: the size it was asked for, and a picture rather than one flat colour.
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -148,6 +149,30 @@ TEST_F(Screenshot, SimulatesDeuteranopiaAndProtanopia) {
           << name << ": a grey pixel changed";
     }
   }
+}
+
+// The content check measures every text against its widget with the window's fonts: a German
+// caption too long for its button even shrunk is named with its file and line.
+TEST_F(Screenshot, TheContentCheckNamesATextThatDoesNotFitItsWidget) {
+  namespace fs = std::filesystem;
+  fs::path pack = dir / "content";
+  fs::copy(TW_SOURCE_CONTENT_DIR, pack, fs::copy_options::recursive);
+  fs::path general = pack / "strings" / "de" / "General.csv";
+  std::ifstream in(general);
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  in.close();
+  const std::string key = "\nbutton_hud_speed_up,";
+  size_t at = text.find(key);
+  ASSERT_NE(at, std::string::npos);
+  size_t end = text.find('\n', at + 1);
+  text.replace(at + key.size(), end - at - key.size(), "Geschwindigkeitserhöhungsknopf");
+  const auto line = 1 + std::count(text.begin(), text.begin() + static_cast<long>(at) + 1, '\n');
+  std::ofstream(general, std::ios::trunc) << text;
+  EXPECT_NE(Run("--check-content '" + pack.string() + "'"), 0);
+  EXPECT_NE(Log().find("strings/de/General.csv:" + std::to_string(line) +
+                       ": the text of 'button_hud_speed_up' does not fit HUDCanvas/FieldAdRewardButton/Caption/Label"),
+            std::string::npos)
+      << Log();
 }
 
 }  // namespace
