@@ -77,6 +77,9 @@ void Assets::Complete(const std::string& address, AsyncState& state) {
     }
     cache_[address] = value;
     Deliver(address, value, state);
+  } catch (const ContentError& e) {
+    state.error = e.what();
+    state.fault = e;
   } catch (const std::exception& e) {
     state.error = e.what();
   } catch (...) {

@@ -5,10 +5,13 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <typeinfo>
 #include <vector>
+
+#include "engine/content_error.h"
 
 namespace engine {
 
@@ -33,6 +36,8 @@ struct AsyncState {
   bool done = false;
   bool succeeded = false;
   std::string error;
+  // The place in the content pack, when the loader raised a content error.
+  std::optional<ContentError> fault;
   std::shared_ptr<void> result;
   const std::type_info* wanted = nullptr;  // null: any type
   std::vector<std::function<void()>> onCompleted;
@@ -86,11 +91,13 @@ class Assets {
   }
   // Loads at once (tools and tests); null when the address is unknown or the loader fails.
   template <typename T>
-  std::shared_ptr<T> LoadNow(const std::string& address, std::string* error = nullptr) {
+  std::shared_ptr<T> LoadNow(const std::string& address, std::string* error = nullptr,
+                             std::optional<ContentError>* fault = nullptr) {
     auto s = std::make_shared<AsyncState>();
     s->wanted = WantedType<T>();
     Complete(address, *s);
     if (error) *error = s->error;
+    if (fault) *fault = s->fault;
     return s->succeeded ? std::static_pointer_cast<T>(s->result) : nullptr;
   }
   // Completes the loads asked for in an earlier frame (called by the frame loop).

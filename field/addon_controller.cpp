@@ -252,10 +252,9 @@ std::string LevelLook(const LevelTemplate& t, const std::string& key, const char
 
 FieldObjectController* BuildAddon(engine::Scene& scene, engine::GameObject* folder, const LevelObject& o,
                                   const LevelTemplate& t, engine::Vec3 position) {
-  std::string where = t.Source + ": objects[" + std::to_string(o.Index) + "]";
   std::string error;
   auto data = LoadAddonData(o.Data, &error);
-  if (!data) throw engine::Error(where + ".data: " + (error.empty() ? "'" + o.Data + "' is not an AddonData" : error));
+  if (!data) LevelObjectFault(t, o, "data", error.empty() ? "'" + o.Data + "' is not an AddonData" : error);
   std::string name = !o.Name.empty() ? o.Name : "addon_" + std::to_string(o.Cell.first) + "_" + std::to_string(o.Cell.second);
   engine::GameObject* go = scene.CreateObject(name, folder);
   go->transform().SetPosition(position);

@@ -87,14 +87,12 @@ namespace {
 
 FieldObjectController* BuildDroppable(engine::Scene& scene, engine::GameObject* folder, const LevelObject& o,
                                       const LevelTemplate& t, engine::Vec3 position) {
-  std::string where = t.Source + ": objects[" + std::to_string(o.Index) + "]";
   std::string error;
   auto data = LoadFieldObject<FieldDroppableData>(o.Data, &error);
-  if (!data)
-    throw engine::Error(where + ".data: " + (error.empty() ? "'" + o.Data + "' is not a FieldDroppableData" : error));
+  if (!data) LevelObjectFault(t, o, "data", error.empty() ? "'" + o.Data + "' is not a FieldDroppableData" : error);
   if (!scene.HasTemplate(kFieldDroppableTemplate)) RegisterFieldTemplates(scene);
   engine::GameObject* go = scene.Instantiate(kFieldDroppableTemplate, folder);
-  if (!go) throw engine::Error(where + ": the droppable template built nothing");
+  if (!go) LevelObjectFault(t, o, "", "the droppable template built nothing");
   go->SetName(!o.Name.empty() ? o.Name
                               : "droppable_" + std::to_string(o.Cell.first) + "_" + std::to_string(o.Cell.second));
   go->transform().SetPosition(position);

@@ -13,6 +13,7 @@
 #include "engine/content_error.h"
 #include "engine/assets.h"
 #include "engine/content.h"
+#include "engine/csv.h"
 #include "engine/error.h"
 #include "engine/log.h"
 #include "engine/runtime.h"
@@ -115,9 +116,10 @@ struct Reader {
   std::shared_ptr<T> Ref(const std::string& member, const Json& v, const char* kind) const;
 };
 
-std::string ReadFile(const std::string& path) {
+// `file` is the name the content pack knows it by.
+std::string ReadFile(const std::string& path, const std::string& file) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) throw engine::Error(path + ": cannot be read");
+  if (!in) throw engine::ContentError(file, 0, "", "cannot be read");
   std::stringstream s;
   s << in.rdbuf();
   return s.str();
@@ -126,7 +128,7 @@ std::string ReadFile(const std::string& path) {
 engine::AssetValue Build(const Json& j, const std::string& address, const std::string& source,
                             engine::Assets& assets, const std::string& contentRoot) {
   Reader r{j, source, assets};
-  if (!j.is_object()) throw engine::Error(source + ": an object expected");
+  if (!j.is_object()) throw engine::ContentError(source, 0, "", "an object expected");
   std::string type;
   r.Text("Type", type);
 
@@ -240,13 +242,20 @@ engine::AssetValue Build(const Json& j, const std::string& address, const std::s
     std::string file;
     r.Text("CSVFile", file);
     if (!file.empty()) {
-      d->CSV = ReadFile(contentRoot + "/" + file);
+      d->CSV = ReadFile(contentRoot + "/" + file, file);
       d->CSVSource = file;
     } else {
       r.Text("CSV", d->CSV);
       d->CSVSource = source + ": CSV";
     }
-    d->LoadCSV();
+    try {
+      d->LoadCSV();
+    } catch (const engine::CsvError& e) {
+      if (!file.empty()) throw;
+      // Rows written in the description: the place is its CSV member.
+      std::string row = e.Line() > 0 ? ":" + std::to_string(e.Line()) : "";
+      throw engine::ContentError(source, 0, "/CSV", "CSV" + row + ": " + e.Reason(), e.what());
+    }
     return d;
   }
   if (type == "CSVContentDatas") {
@@ -266,7 +275,7 @@ engine::AssetValue Build(const Json& j, const std::string& address, const std::s
       for (const auto& e : *list) d->push_back(r.Ref<RecipeData>("Recipes", e, "RecipeData"));
     return d;
   }
-  throw engine::Error(source + ": Type: '" + type + "' is not a kind of field description");
+  throw engine::ContentError(source, 0, "/Type", "Type: '" + type + "' is not a kind of field description");
 }
 
 engine::AssetValue BuildGuarded(const std::string& text, const std::string& address,
@@ -372,10 +381,9 @@ void RegisterFieldData(engine::Assets& assets, const std::string& contentRoot) {
     std::string source = "data/" + fs::relative(f, root).generic_string();
     std::string text;
     try {
-      text = ReadFile(f.string());
-    } catch (const std::exception& e) {
-      std::string why = e.what();
-      assets.Register(address, [why]() -> std::shared_ptr<void> { throw engine::Error(why); }, {kFieldDataLabel});
+      text = ReadFile(f.string(), source);
+    } catch (const engine::ContentError& why) {
+      assets.Register(address, [why]() -> std::shared_ptr<void> { throw why; }, {kFieldDataLabel});
       continue;
     }
     RegisterText(assets, address, std::move(text), source, contentRoot);

@@ -69,22 +69,21 @@ engine::GameObject* ObjectSkeleton(engine::Scene& scene, engine::GameObject* fol
 template <typename T>
 FieldObjectController* BuildResource(engine::Scene& scene, engine::GameObject* folder, const LevelObject& o,
                                      const LevelTemplate& t, engine::Vec3 position) {
-  std::string where = t.Source + ": objects[" + std::to_string(o.Index) + "]";
   std::string error;
   auto data = LoadFieldObject<ResourceData>(o.Data, &error);
-  if (!data) throw engine::Error(where + ".data: " + (error.empty() ? "'" + o.Data + "' is not a ResourceData" : error));
+  if (!data) LevelObjectFault(t, o, "data", error.empty() ? "'" + o.Data + "' is not a ResourceData" : error);
   std::optional<FieldResourceType> kind = o.ResourceType ? o.ResourceType : data->FieldResourceType;
-  if (!kind) throw engine::Error(where + ": resourceType missing (its description names none)");
+  if (!kind) LevelObjectFault(t, o, "", "resourceType missing (its description names none)");
   if (o.Level < 0 || o.Level >= static_cast<int>(data->BaseHealth.size()))
-    throw engine::Error(where + ".level: " + o.Data + " has no health for level " + std::to_string(o.Level));
+    LevelObjectFault(t, o, "level", o.Data + " has no health for level " + std::to_string(o.Level));
   // A resource may hide a skin token: its harvest leaves the token instead of a collectable.
   std::shared_ptr<FieldDroppableData> token;
   if (Json j = Json::parse(o.Json); j.contains("droppable") && !j["droppable"].is_null()) {
-    if (!j["droppable"].is_string()) throw engine::Error(where + ".droppable: the address of a FieldDroppableData expected");
+    if (!j["droppable"].is_string()) LevelObjectFault(t, o, "droppable", "the address of a FieldDroppableData expected");
     std::string address = j["droppable"].get<std::string>();
     token = LoadFieldObject<FieldDroppableData>(address, &error);
     if (!token)
-      throw engine::Error(where + ".droppable: " + (error.empty() ? "'" + address + "' is not a FieldDroppableData" : error));
+      LevelObjectFault(t, o, "droppable", error.empty() ? "'" + address + "' is not a FieldDroppableData" : error);
   }
   std::string kindName = Tillwright::Core::EnumToString(*kind);
   engine::GameObject* go = ObjectSkeleton(scene, folder, o, position, !o.Look.empty() ? o.Look : LookOf(t, kindName));
@@ -98,10 +97,9 @@ FieldObjectController* BuildResource(engine::Scene& scene, engine::GameObject* f
 
 FieldObjectController* BuildChest(engine::Scene& scene, engine::GameObject* folder, const LevelObject& o,
                                   const LevelTemplate& t, engine::Vec3 position) {
-  std::string where = t.Source + ": objects[" + std::to_string(o.Index) + "]";
   std::string error;
   auto data = LoadFieldObject<ChestData>(o.Data, &error);
-  if (!data) throw engine::Error(where + ".data: " + (error.empty() ? "'" + o.Data + "' is not a ChestData" : error));
+  if (!data) LevelObjectFault(t, o, "data", error.empty() ? "'" + o.Data + "' is not a ChestData" : error);
   std::string look = !o.Look.empty() ? o.Look : LookOf(t, "chest/" + Tillwright::Core::EnumToString(data->ChestType));
   engine::GameObject* go = ObjectSkeleton(scene, folder, o, position, look);
   auto* c = go->AddComponent<ChestController>();
@@ -121,6 +119,12 @@ std::map<std::string, LevelObjectBuilder>& Builders() {
 
 }  // namespace
 
+void LevelObjectFault(const LevelTemplate& t, const LevelObject& o, const std::string& member,
+                      const std::string& reason) {
+  std::string path = "objects[" + std::to_string(o.Index) + "]" + (member.empty() ? "" : "." + member);
+  throw engine::ContentError(t.Source, 0, engine::MemberPathPointer(path), path + ": " + reason);
+}
+
 void RegisterLevelObjectKind(const std::string& kind, LevelObjectBuilder builder) { Builders()[kind] = std::move(builder); }
 
 BuiltLevel BuildLevel(engine::Scene& scene, const LevelTemplate& t, engine::GameObject* parent) {
@@ -128,7 +132,7 @@ BuiltLevel BuildLevel(engine::Scene& scene, const LevelTemplate& t, engine::Game
   if (!t.LevelData.empty()) {
     std::string error;
     built.LevelData = LoadLevelData(t.LevelData, &error);
-    if (!built.LevelData) throw engine::Error(t.Source + ": LevelData: " + error);
+    if (!built.LevelData) throw engine::ContentError(t.Source, 0, "/LevelData", "LevelData: " + error);
   }
   char name[32];
   std::snprintf(name, sizeof name, "Level_%02d", built.LevelData ? built.LevelData->LevelID : t.LevelID);

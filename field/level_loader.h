@@ -57,5 +57,8 @@ using LevelObjectBuilder =
     std::function<FieldObjectController*(engine::Scene&, engine::GameObject* folder, const LevelObject&,
                                          const LevelTemplate&, engine::Vec3 position)>;
 void RegisterLevelObjectKind(const std::string& kind, LevelObjectBuilder builder);
+// Throws the content error of object `o` of the template, at its `member` (empty: the object).
+[[noreturn]] void LevelObjectFault(const LevelTemplate& t, const LevelObject& o, const std::string& member,
+                                   const std::string& reason);
 
 }  // namespace Field

@@ -257,7 +257,10 @@ void CheckDescriptions(Context& c) {
       }
     }
     std::string error;
-    if (!assets.LoadNow<void>(address, &error)) c.AddError(error.empty() ? rel + ": cannot be loaded" : error, rel);
+    std::optional<engine::ContentError> fault;
+    if (assets.LoadNow<void>(address, &error, &fault)) continue;
+    if (fault) c.Add(*fault);
+    else c.Add(rel, 0, error.empty() ? "cannot be loaded" : error);
   }
 
   for (const auto& address : kind("WorkerData")) {
@@ -371,7 +374,7 @@ void CheckLevels(Context& c) {
       c.levelsIncomplete = true;
       continue;
     } catch (const std::exception& e) {
-      c.AddError(e.what(), rel);
+      c.Add(rel, 0, e.what());
       c.levelsIncomplete = true;
       continue;
     }
@@ -383,19 +386,18 @@ void CheckLevels(Context& c) {
     // The game's own builder: what it refuses, or leaves out with a warning, is a fault.
     c.TakeLog();
     Field::BuiltLevel built;
-    std::vector<std::string> problems;
+    Context problems;
+    problems.root = c.root;
     try {
       built = Field::BuildLevel(scene, t, holder);
+    } catch (const engine::ContentError& e) {
+      problems.Add(e);
     } catch (const std::exception& e) {
-      problems.push_back(e.what());
+      problems.Add(rel, 0, e.what());
     }
     for (const auto& [level, message] : c.TakeLog())
-      if (message.find(rel) != std::string::npos) problems.push_back(message);
-    for (const auto& p : problems) {
-      Context one;
-      one.root = c.root;
-      one.AddError(p, rel);
-      const ContentFault& f = one.faults.front();
+      if (message.find(rel) != std::string::npos) problems.AddError(message, rel);
+    for (const ContentFault& f : problems.faults) {
       bool same = std::any_of(known.begin(), known.end(), [&](const ContentFault& k) {
         return k.file == f.file && k.line == f.line;
       });

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -155,6 +156,22 @@ TEST_F(AssetsTest, LoadNowAndAnEmptyOperationAreSafe) {
   EXPECT_EQ(none.Result(), nullptr);
   EXPECT_EQ(none.Error(), "");
   none.OnCompleted([] { FAIL() << "an empty operation never completes"; });
+}
+
+TEST_F(AssetsTest, AFailedLoadKeepsTheContentErrorItsLoaderRaised) {
+  assets.Register("Faulty", []() -> std::shared_ptr<void> {
+    throw ContentError("data/faulty.json", 0, "/Recipes/2", "Recipes[2]: a text expected");
+  });
+  std::string error;
+  std::optional<ContentError> fault;
+  EXPECT_EQ(assets.LoadNow<void>("Faulty", &error, &fault), nullptr);
+  ASSERT_TRUE(fault);
+  EXPECT_EQ(fault->File(), "data/faulty.json");
+  EXPECT_EQ(fault->Pointer(), "/Recipes/2");
+  EXPECT_EQ(fault->Reason(), "Recipes[2]: a text expected");
+  EXPECT_EQ(error, "data/faulty.json: Recipes[2]: a text expected");
+  EXPECT_EQ(assets.LoadNow<void>("Broken", &error, &fault), nullptr);
+  EXPECT_FALSE(fault) << "an error that names no place";
 }
 
 TEST_F(AssetsTest, AThrowingCompletionCallbackIsLoggedAndTheOthersRun) {
