@@ -8,6 +8,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
+#include "presentation/localization_manager.h"
 #include "presentation/sprite_manager.h"
 #include "ui/ui_builders.h"
 #include "ui/ui_template.h"
@@ -39,6 +40,20 @@ bool ConfirmPurchasePopup::OnClickPurchase() {
   if (const auto& callback = confirmPurchaseData->OnPurchaseCallback()) callback();
   Close();
   return true;
+}
+
+std::string PriceDescription(const std::string& key, const BankSpace::CurrencyAmount& cost) {
+  using Tillwright::Manager::LocalizationManager;
+  using Tillwright::Manager::LocalizationTableNames;
+  std::string description = LocalizationManager::Get(LocalizationTableNames::General, key);
+  auto replace = [&](const std::string& what, const std::string& with) {
+    for (size_t at = description.find(what); at != std::string::npos; at = description.find(what, at + with.size()))
+      description.replace(at, what.size(), with);
+  };
+  replace("%amount%", std::to_string(cost.Amount));
+  replace("%currency%",
+          LocalizationManager::Get(LocalizationTableNames::General, Tillwright::Core::EnumToString(cost.CurrencyType)));
+  return description;
 }
 
 namespace Farm {

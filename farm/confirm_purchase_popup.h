@@ -19,6 +19,9 @@ class Text;
 
 inline constexpr const char* kConfirmPurchasePopup = "ConfirmPurchasePopup";
 
+// The General text under `key` with its %amount% and %currency% filled in from `cost`.
+std::string PriceDescription(const std::string& key, const BankSpace::CurrencyAmount& cost);
+
 class ConfirmPurchasePopupData : public Tillwright::Manager::Popup::IPopupData {
  public:
   using OnPurchaseConfirmedCallback = std::function<void()>;

@@ -89,14 +89,7 @@ void BaseFarmObjectController::Clicked() {
   if (!popups) return;
   using Tillwright::Manager::LocalizationManager;
   using Tillwright::Manager::LocalizationTableNames;
-  std::string description = LocalizationManager::Get(LocalizationTableNames::General, "description_popup_unlock_area");
-  auto replace = [&](const std::string& what, const std::string& with) {
-    for (size_t at = description.find(what); at != std::string::npos; at = description.find(what, at + with.size()))
-      description.replace(at, what.size(), with);
-  };
-  replace("%amount%", std::to_string(UnlockCost.Amount));
-  replace("%currency%",
-          LocalizationManager::Get(LocalizationTableNames::General, Tillwright::Core::EnumToString(UnlockCost.CurrencyType)));
+  std::string description = PriceDescription("description_popup_unlock_area", UnlockCost);
   engine::Ref<BaseFarmObjectController> self = this;
   auto data = std::make_shared<ConfirmPurchasePopupData>(
       LocalizationManager::Get(LocalizationTableNames::General, "title_popup_unlock_area"), description, UnlockCost, [self] {

@@ -93,14 +93,7 @@ void ProductionPanel::OnPurchaseClick() {
   auto* popups = PopUpManager::Instance();
   if (!p || !p->ProductionData || !popups) return;
   const auto cost = p->ProductionData->FinishProductionCost;
-  std::string description = LocalizationManager::Get(LocalizationTableNames::General, "description_popup_finish_production");
-  auto replace = [&](const std::string& what, const std::string& with) {
-    for (size_t at = description.find(what); at != std::string::npos; at = description.find(what, at + with.size()))
-      description.replace(at, what.size(), with);
-  };
-  replace("%amount%", std::to_string(cost.Amount));
-  replace("%currency%",
-          LocalizationManager::Get(LocalizationTableNames::General, Tillwright::Core::EnumToString(cost.CurrencyType)));
+  std::string description = PriceDescription("description_popup_finish_production", cost);
   engine::Ref<FarmProductionController> production = p;
   auto data = std::make_shared<ConfirmPurchasePopupData>(
       LocalizationManager::Get(LocalizationTableNames::General, "title_popup_finish_production"), description, cost,

@@ -57,14 +57,7 @@ void LitterPanel::PurchaseClick() {
   auto* popups = PopUpManager::Instance();
   if (!l || !popups) return;
   const auto cost = l->UnlockCost;
-  std::string description = LocalizationManager::Get(LocalizationTableNames::General, "description_popup_remove_litter");
-  auto replace = [&](const std::string& what, const std::string& with) {
-    for (size_t at = description.find(what); at != std::string::npos; at = description.find(what, at + with.size()))
-      description.replace(at, what.size(), with);
-  };
-  replace("%amount%", std::to_string(cost.Amount));
-  replace("%currency%",
-          LocalizationManager::Get(LocalizationTableNames::General, Tillwright::Core::EnumToString(cost.CurrencyType)));
+  std::string description = PriceDescription("description_popup_remove_litter", cost);
   engine::Ref<LitterController> litter = l;
   auto data = std::make_shared<ConfirmPurchasePopupData>(
       LocalizationManager::Get(LocalizationTableNames::General, "title_popup_remove_litter"), description, cost,
