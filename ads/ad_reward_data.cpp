@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/json.h"
 #include "engine/assets.h"
 #include "engine/content.h"
 #include "engine/error.h"
@@ -18,7 +19,7 @@ namespace Tillwright::AdRewards {
 
 namespace {
 
-using Json = nlohmann::json;
+using engine::Json;
 constexpr const char* kLabel = "AdRewards";
 
 [[noreturn]] void Fail(const std::string& source, const std::string& what) {

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/json.h"
 #include "engine/clock.h"
 #include "engine/log.h"
 #include "engine/runtime.h"
@@ -10,11 +11,11 @@ namespace Tillwright::Statistics {
 
 std::string AnalyticsSink::Line(const std::string& isoTime, const std::string& service,
                                 const std::string& event) {
-  nlohmann::ordered_json j;
+  engine::Json j;
   j["time"] = isoTime;
   j["service"] = service;
   j["event"] = event;
-  return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  return j.dump(-1, ' ', false, engine::Json::error_handler_t::replace);
 }
 
 void AnalyticsSink::Send(const std::string& service, const std::string& event) {

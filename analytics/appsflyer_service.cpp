@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/json.h"
 #include "analytics/analytics_sink.h"
 #include "engine/log.h"
 
@@ -40,7 +41,7 @@ void AppsFlyerService::CompleteTutorial() {
 
 std::map<std::string, std::string> AppsFlyerService::ToMap(const std::string& data) {
   std::map<std::string, std::string> out;
-  auto j = nlohmann::json::parse(data, nullptr, false);
+  auto j = engine::Json::parse(data, nullptr, false);
   if (!j.is_object()) return out;
   for (auto it = j.begin(); it != j.end(); ++it)
     out[it.key()] = it->is_string() ? it->get<std::string>() : it->dump();

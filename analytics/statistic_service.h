@@ -3,7 +3,7 @@
 // on every change.
 #include <cstdint>
 
-#include <nlohmann/json_fwd.hpp>
+#include "engine/json.h"
 
 #include "core/enum_names.h"
 #include "core/game_links.h"
@@ -28,8 +28,8 @@ enum class StatisticName {
 using StatisticTable = Tillwright::Core::OrderedTable<StatisticName, int32_t>;
 
 // The save record: member names are the statistic names.
-void StatisticsToJson(nlohmann::ordered_json& j, const StatisticTable& table);
-StatisticTable StatisticsFromJson(const nlohmann::ordered_json& j);
+void StatisticsToJson(engine::Json& j, const StatisticTable& table);
+StatisticTable StatisticsFromJson(const engine::Json& j);
 
 class StatisticService : public engine::Component,
                          public Tillwright::Manager::Games::IDirectService, public engine::SingleInstance<StatisticService> {

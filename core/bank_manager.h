@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include <nlohmann/json_fwd.hpp>
+#include "engine/json.h"
 
 #include "core/currency.h"
 #include "core/manager.h"
@@ -28,10 +28,10 @@ struct BankManagerSaveData {
   bool operator==(const BankManagerSaveData&) const = default;
 };
 
-void to_json(nlohmann::ordered_json& j, const BankSaveData& r);
-void from_json(const nlohmann::ordered_json& j, BankSaveData& r);
-void to_json(nlohmann::ordered_json& j, const BankManagerSaveData& r);
-void from_json(const nlohmann::ordered_json& j, BankManagerSaveData& r);
+void to_json(engine::Json& j, const BankSaveData& r);
+void from_json(const engine::Json& j, BankSaveData& r);
+void to_json(engine::Json& j, const BankManagerSaveData& r);
+void from_json(const engine::Json& j, BankManagerSaveData& r);
 
 using BalanceTable = Tillwright::Core::OrderedTable<CurrencyType, int32_t>;
 

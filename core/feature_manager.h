@@ -2,7 +2,7 @@
 // Feature unlocks: which features the player has opened up by progressing.
 #include <vector>
 
-#include <nlohmann/json_fwd.hpp>
+#include "engine/json.h"
 
 #include "core/enum_names.h"
 #include "core/manager.h"
@@ -42,8 +42,8 @@ struct FeatureManagerSaveData {
   bool operator==(const FeatureManagerSaveData&) const = default;
 };
 
-void to_json(nlohmann::ordered_json& j, const FeatureManagerSaveData& r);
-void from_json(const nlohmann::ordered_json& j, FeatureManagerSaveData& r);
+void to_json(engine::Json& j, const FeatureManagerSaveData& r);
+void from_json(const engine::Json& j, FeatureManagerSaveData& r);
 
 // A plain object made and registered by the game manager.
 class FeatureManager : public ManagerBase, public engine::Object, public engine::SingleInstance<FeatureManager> {

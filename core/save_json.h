@@ -13,12 +13,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/json.h"
 #include "engine/clock.h"
 #include "engine/log.h"
 
 namespace Tillwright::Save {
 
-using Json = nlohmann::ordered_json;
+using engine::Json;
 
 namespace detail {
 // Warnings of the records being read, counted while a WarningSummary lives.
@@ -122,7 +123,7 @@ bool TryRead(const Json& j, V& out) {
     try {
       out = j.get<V>();
       return true;
-    } catch (const nlohmann::json::exception&) {
+    } catch (const engine::Json::exception&) {
       return false;
     }
   }

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json_fwd.hpp>
+#include "engine/json.h"
 
 #include "core/save_types.h"
 #include "engine/event.h"
@@ -51,22 +51,22 @@ class SaveManager : public engine::Component, public engine::SingleInstance<Save
 
   bool HasSaveData(const std::string& key) const;
   // Stores the record under `key`, replacing an earlier one. A null value is ignored.
-  void SetSaveDataJson(const std::string& key, const nlohmann::ordered_json& data);
+  void SetSaveDataJson(const std::string& key, const engine::Json& data);
   // The stored record, or nullptr.
-  const nlohmann::ordered_json* FindSaveData(const std::string& key) const;
+  const engine::Json* FindSaveData(const std::string& key) const;
   // Labels in table order.
   std::vector<std::string> Labels() const;
 
   // Record types need to_json / from_json (see core/save_json.h); the JSON library must be
   // included where these are used.
-  template <typename T, typename J = nlohmann::ordered_json>
+  template <typename T, typename J = engine::Json>
   void SetSaveData(const std::string& key, const T& data) {
     J j = data;
     SetSaveDataJson(key, j);
   }
   // A new T read from the record. Callers test HasSaveData first; a missing or unreadable
   // record gives a default T and a warning.
-  template <typename T, typename J = nlohmann::ordered_json, typename Summary = WarningSummary>
+  template <typename T, typename J = engine::Json, typename Summary = WarningSummary>
   T GetSaveData(const std::string& key) const {
     T out{};
     Summary summary;
@@ -93,7 +93,7 @@ class SaveManager : public engine::Component, public engine::SingleInstance<Save
  private:
   struct Table;
   // The file's table, or false with the reason it is damage.
-  bool ReadFile(const std::string& name, nlohmann::ordered_json& table, std::string* reason);
+  bool ReadFile(const std::string& name, engine::Json& table, std::string* reason);
   void MoveAside(const std::string& name, const std::string& to, const std::string& reason);
   engine::Routine AutoSave();
   static void WarnMissing(const std::string& key);

@@ -9,9 +9,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/json.h"
+
 namespace Tillwright::Save {
 
-using Json = nlohmann::ordered_json;
+using engine::Json;
 
 namespace {
 struct Refused {
@@ -167,7 +169,7 @@ bool ParseSaveText(std::string_view bytes, Json& table, std::string* reason) {
                          });
   } catch (const Refused& r) {
     return refuse(r.reason);
-  } catch (const nlohmann::json::exception& e) {
+  } catch (const engine::Json::exception& e) {
     return refuse(std::string("is not valid JSON: ") + e.what());
   }
   if (!parsed.is_object()) return refuse("is not a JSON object");
@@ -195,7 +197,7 @@ bool WriteSaveText(const Json& table, std::string* out, std::string* reason) {
       if (child.is_structured()) stack.emplace_back(&child, depth + 1);
   }
   // Texts that are not UTF-8 are written with replacement characters rather than not at all.
-  std::string text = table.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  std::string text = table.dump(-1, ' ', false, engine::Json::error_handler_t::replace);
   if (text.size() > kMaxSaveBytes)
     return refuse("the table is " + std::to_string(text.size()) + " bytes, more than a save may hold");
   *out = std::move(text);

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include <nlohmann/json_fwd.hpp>
+#include "engine/json.h"
 
 namespace Tillwright::Save {
 
@@ -20,11 +20,11 @@ inline constexpr int kMaxSaveDepth = 16;
 // in *reason): too large, nested too deeply, not JSON (invalid UTF-8 included), a member name
 // twice in one object, a number too large for a double, a top level or record that is not an
 // object, a broken rule of a record.
-bool ParseSaveText(std::string_view bytes, nlohmann::ordered_json& table, std::string* reason);
+bool ParseSaveText(std::string_view bytes, engine::Json& table, std::string* reason);
 
 // The compact text of a table. False (and *out untouched) when it is too deep or too large for
 // ParseSaveText to read it back.
-bool WriteSaveText(const nlohmann::ordered_json& table, std::string* out, std::string* reason);
+bool WriteSaveText(const engine::Json& table, std::string* out, std::string* reason);
 
 // Damage rules: the members a record cannot do without. Reading a record leniently (a member
 // missing or of the wrong type keeps its default) suits what is merely absent; a record whose
@@ -45,7 +45,7 @@ struct RequiredMember {
 };
 bool AddRecordRules(const std::string& label, std::initializer_list<RequiredMember> members);
 // Why the table breaks a rule of one of its records, or empty when it keeps them all.
-std::string BrokenRecordRule(const nlohmann::ordered_json& table);
+std::string BrokenRecordRule(const engine::Json& table);
 
 // The deepest nesting of arrays and objects in a JSON text, counted without parsing it, and
 // stopping as soon as it passes `limit`.

@@ -1,6 +1,6 @@
 #pragma once
 // The game clock: announces the real time that passed while the player was away.
-#include <nlohmann/json_fwd.hpp>
+#include "engine/json.h"
 
 #include "core/manager.h"
 #include "core/save_types.h"
@@ -21,8 +21,8 @@ struct TimeManagerSaveData {
   bool operator==(const TimeManagerSaveData&) const = default;
 };
 
-void to_json(nlohmann::ordered_json& j, const TimeManagerSaveData& r);
-void from_json(const nlohmann::ordered_json& j, TimeManagerSaveData& r);
+void to_json(engine::Json& j, const TimeManagerSaveData& r);
+void from_json(const engine::Json& j, TimeManagerSaveData& r);
 
 class TimeManager : public engine::Component, public ManagerBase, public engine::SingleInstance<TimeManager> {
  public:

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/json.h"
 #include "engine/error.h"
 #include "engine/log.h"
 
@@ -52,8 +53,8 @@ ClipKind ClipKindFromName(const std::string& name) {
   throw Error("Unknown clip kind: " + name);
 }
 
-void to_json(nlohmann::json& j, const AnimationClip& c) {
-  j = nlohmann::json{{"name", c.name},
+void to_json(engine::Json& j, const AnimationClip& c) {
+  j = engine::Json{{"name", c.name},
                      {"kind", ClipKindName(c.kind)},
                      {"duration", c.duration},
                      {"values", c.values},
@@ -64,7 +65,7 @@ void to_json(nlohmann::json& j, const AnimationClip& c) {
                      {"target", c.target}};
 }
 
-void from_json(const nlohmann::json& j, AnimationClip& c) {
+void from_json(const engine::Json& j, AnimationClip& c) {
   c = AnimationClip{};
   if (auto it = j.find("name"); it != j.end()) c.name = it->get<std::string>();
   if (auto it = j.find("kind"); it != j.end()) c.kind = ClipKindFromName(it->get<std::string>());

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json_fwd.hpp>
+#include "engine/json.h"
 
 #include "engine/easing.h"
 #include "engine/event.h"
@@ -60,8 +60,8 @@ struct AnimationClip {
 
 // Member names as above; "kind", "ease" and "loopType" by name. Missing members keep their
 // defaults; a bad kind or ease throws engine::Error naming it.
-void to_json(nlohmann::json& j, const AnimationClip& clip);
-void from_json(const nlohmann::json& j, AnimationClip& clip);
+void to_json(engine::Json& j, const AnimationClip& clip);
+void from_json(const engine::Json& j, AnimationClip& clip);
 
 class Animation : public Component {
  public:

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "engine/json.h"
 #include "engine/error.h"
 
 // Set by the build; the defaults keep a stray compile working.
@@ -54,7 +55,7 @@ std::string Content::PackVersion(const std::string& dir) {
   std::string file = (fs::path(dir) / "pack.json").string();
   std::ifstream in(file);
   if (!in) throw Error(file + ": cannot read the content pack's description");
-  nlohmann::json pack = nlohmann::json::parse(in, nullptr, false);
+  engine::Json pack = engine::Json::parse(in, nullptr, false);
   if (pack.is_discarded() || !pack.is_object()) throw Error(file + ": not a JSON object");
   auto it = pack.find("version");
   if (it == pack.end() || !it->is_string() || it->get<std::string>().empty())

@@ -11,10 +11,11 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/json.h"
+
 
 namespace engine {
 
-using nlohmann::json;
 
 namespace {
 
@@ -35,7 +36,7 @@ bool IsHex(std::string_view v) {
   return true;
 }
 
-float Number(const json& j, const char* what) {
+float Number(const Json& j, const char* what) {
   if (!j.is_number()) throw LookError{std::string(what) + " must be a number"};
   float v = j.get<float>();
   if (!std::isfinite(v)) throw LookError{std::string(what) + " must be finite"};
@@ -43,7 +44,7 @@ float Number(const json& j, const char* what) {
 }
 
 // [x, y, z], or one number for all three when `uniform` allows it.
-Vec3 Vector(const json& j, const char* what, bool uniform) {
+Vec3 Vector(const Json& j, const char* what, bool uniform) {
   if (uniform && j.is_number()) {
     float v = Number(j, what);
     return {v, v, v};
@@ -55,7 +56,7 @@ Vec3 Vector(const json& j, const char* what, bool uniform) {
 }
 
 // [min, max], or one number for both.
-std::pair<float, float> Range(const json& j, const char* what) {
+std::pair<float, float> Range(const Json& j, const char* what) {
   if (j.is_number()) {
     float v = Number(j, what);
     return {v, v};
@@ -65,7 +66,7 @@ std::pair<float, float> Range(const json& j, const char* what) {
   return {std::min(a, b), std::max(a, b)};
 }
 
-void CheckMembers(const json& j, std::initializer_list<const char*> allowed, const std::string& where) {
+void CheckMembers(const Json& j, std::initializer_list<const char*> allowed, const std::string& where) {
   if (!j.is_object()) throw LookError{where + " must be an object"};
   for (auto it = j.begin(); it != j.end(); ++it) {
     bool ok = false;
@@ -74,7 +75,7 @@ void CheckMembers(const json& j, std::initializer_list<const char*> allowed, con
   }
 }
 
-ModelAnimation ParseAnimation(const json& j) {
+ModelAnimation ParseAnimation(const Json& j) {
   CheckMembers(j, {"bob", "bobSpeed", "wiggle", "wiggleSpeed", "pulse", "pulseSpeed", "spin",
                    "spinAxis", "phase"},
                "animation");
@@ -88,7 +89,7 @@ ModelAnimation ParseAnimation(const json& j) {
   if (j.contains("spin")) a.spin = Number(j["spin"], "spin");
   if (j.contains("phase")) a.phase = Number(j["phase"], "phase");
   if (j.contains("spinAxis")) {
-    const json& ax = j["spinAxis"];
+    const Json& ax = j["spinAxis"];
     std::string s = ax.is_string() ? ax.get<std::string>() : "";
     if (s != "x" && s != "y" && s != "z") throw LookError{"spinAxis must be \"x\", \"y\" or \"z\""};
     a.spinAxis = s[0];
@@ -178,7 +179,7 @@ LookLibrary LookLibrary::LoadContent(const std::string& contentRoot) {
 }
 
 void LookLibrary::AddPalette(const std::string& text, const std::string& source) {
-  json j = json::parse(text, nullptr, false);
+  Json j = Json::parse(text, nullptr, false);
   if (j.is_discarded() || !j.is_object() || !j.contains("colors") || !j["colors"].is_object()) {
     errors_.push_back(source + ": not a palette (expected {\"colors\": {\"name\": \"#rrggbb\"}})");
     Link();
@@ -211,7 +212,7 @@ Color LookLibrary::PartColor(const ModelPart& part) const {
 }
 
 void LookLibrary::AddLooks(const std::string& text, const std::string& source) {
-  json j = json::parse(text, nullptr, false);
+  Json j = Json::parse(text, nullptr, false);
   if (j.is_discarded() || !j.is_object()) {
     errors_.push_back(source + ": not valid JSON (expected {\"looks\": {...}, \"effects\": {...}})");
     Link();
@@ -221,7 +222,7 @@ void LookLibrary::AddLooks(const std::string& text, const std::string& source) {
     if (it.key() != "looks" && it.key() != "effects" && it.key() != "comment")
       errors_.push_back(source + ": unknown member " + Quoted(it.key()));
 
-  auto color = [&](const json& c) {
+  auto color = [&](const Json& c) {
     if (!c.is_string()) throw LookError{"color must be a palette name or \"#rrggbb\""};
     std::string name = c.get<std::string>();
     auto resolved = ResolveColor(name);
@@ -229,7 +230,7 @@ void LookLibrary::AddLooks(const std::string& text, const std::string& source) {
     return std::make_pair(name, *resolved);
   };
 
-  auto parsePart = [&](const json& p) {
+  auto parsePart = [&](const Json& p) {
     CheckMembers(p, {"name", "shape", "color", "size", "offset", "rotation", "segments", "sprite",
                      "animation"},
                  "");
@@ -261,12 +262,12 @@ void LookLibrary::AddLooks(const std::string& text, const std::string& source) {
   };
 
   if (j.contains("looks")) {
-    const json& looks = j["looks"];
+    const Json& looks = j["looks"];
     if (!looks.is_object()) errors_.push_back(source + ": looks must be an object of looks by name");
     else
       for (auto it = looks.begin(); it != looks.end(); ++it) {
         const std::string& name = it.key();
-        const json& l = it.value();
+        const Json& l = it.value();
         std::string where = source + ": look " + Quoted(name);
         int partIndex = -1;
         try {
@@ -335,11 +336,11 @@ void LookLibrary::AddLooks(const std::string& text, const std::string& source) {
   }
 
   if (j.contains("effects")) {
-    const json& effects = j["effects"];
+    const Json& effects = j["effects"];
     if (!effects.is_object()) errors_.push_back(source + ": effects must be an object of effect looks by kind");
     else
       for (auto it = effects.begin(); it != effects.end(); ++it) {
-        const json& e = it.value();
+        const Json& e = it.value();
         try {
           CheckMembers(e, {"comment", "count", "particle", "spread", "colors", "speed", "size", "grow",
                            "gravity", "drag", "duration", "rise", "loop"},

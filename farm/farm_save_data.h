@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include <nlohmann/json_fwd.hpp>
+#include "engine/json.h"
 
 #include "farm/farm_enums.h"
 
@@ -36,10 +36,10 @@ struct LitterSaveData {
   bool operator==(const LitterSaveData&) const = default;
 };
 
-void to_json(nlohmann::ordered_json& j, const FarmBuildingSkinSaveData& r);
-void from_json(const nlohmann::ordered_json& j, FarmBuildingSkinSaveData& r);
-void to_json(nlohmann::ordered_json& j, const LitterSaveData& r);
-void from_json(const nlohmann::ordered_json& j, LitterSaveData& r);
+void to_json(engine::Json& j, const FarmBuildingSkinSaveData& r);
+void from_json(const engine::Json& j, FarmBuildingSkinSaveData& r);
+void to_json(engine::Json& j, const LitterSaveData& r);
+void from_json(const engine::Json& j, LitterSaveData& r);
 
 }  // namespace Tillwright::FieldSaveData
 
@@ -98,13 +98,13 @@ struct FarmManagerSaveData {
   bool operator==(const FarmManagerSaveData&) const = default;
 };
 
-void to_json(nlohmann::ordered_json& j, const FarmBuildingSaveData& r);
-void from_json(const nlohmann::ordered_json& j, FarmBuildingSaveData& r);
-void to_json(nlohmann::ordered_json& j, const FarmProductionSaveData& r);
-void from_json(const nlohmann::ordered_json& j, FarmProductionSaveData& r);
-void to_json(nlohmann::ordered_json& j, const FarmObjectSaveData& r);
-void from_json(const nlohmann::ordered_json& j, FarmObjectSaveData& r);
-void to_json(nlohmann::ordered_json& j, const FarmManagerSaveData& r);
-void from_json(const nlohmann::ordered_json& j, FarmManagerSaveData& r);
+void to_json(engine::Json& j, const FarmBuildingSaveData& r);
+void from_json(const engine::Json& j, FarmBuildingSaveData& r);
+void to_json(engine::Json& j, const FarmProductionSaveData& r);
+void from_json(const engine::Json& j, FarmProductionSaveData& r);
+void to_json(engine::Json& j, const FarmObjectSaveData& r);
+void from_json(const engine::Json& j, FarmObjectSaveData& r);
+void to_json(engine::Json& j, const FarmManagerSaveData& r);
+void from_json(const engine::Json& j, FarmManagerSaveData& r);
 
 }  // namespace Farm

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/json.h"
 #include "core/enum_names.h"
 #include "core/game_manager.h"
 #include "engine/animation.h"
@@ -49,7 +50,7 @@ namespace Farm {
 
 namespace {
 
-using Json = nlohmann::ordered_json;
+using engine::Json;
 using engine::GameObject;
 using engine::Vec3;
 

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/json.h"
 #include "core/enum_names.h"
 #include "engine/animation.h"
 #include "engine/error.h"
@@ -17,7 +18,7 @@ namespace Farm {
 
 namespace {
 
-using Json = nlohmann::ordered_json;
+using engine::Json;
 using engine::GameObject;
 using engine::Vec3;
 

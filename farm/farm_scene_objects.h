@@ -4,7 +4,7 @@
 #include <map>
 #include <string>
 
-#include <nlohmann/json_fwd.hpp>
+#include "engine/json.h"
 
 namespace engine {
 class GameObject;
@@ -17,7 +17,7 @@ class FarmBuildingController;
 class FarmManager;
 
 // Throws engine::Error naming the source and the member on a bad description.
-void BuildFarmLitterAndBlockers(engine::Scene& scene, const nlohmann::ordered_json& farm, const std::string& source,
+void BuildFarmLitterAndBlockers(engine::Scene& scene, const engine::Json& farm, const std::string& source,
                                 engine::GameObject* farmRoot, engine::GameObject* litterFolder,
                                 engine::GameObject* buildingLitterFolder,
                                 const std::map<std::string, FarmBuildingController*>& buildings, FarmManager& manager);

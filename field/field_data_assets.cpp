@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/json.h"
 #include "core/enum_names.h"
 #include "engine/content_error.h"
 #include "engine/assets.h"
@@ -21,7 +22,7 @@
 
 namespace Field {
 
-using Json = nlohmann::ordered_json;
+using engine::Json;
 using BankSpace::CurrencyAmount;
 using BankSpace::CurrencyType;
 
@@ -284,9 +285,9 @@ engine::AssetValue BuildGuarded(const std::string& text, const std::string& addr
   Json j;
   try {
     j = Json::parse(text);
-  } catch (const nlohmann::json::parse_error& e) {
+  } catch (const engine::Json::parse_error& e) {
     throw engine::JsonSyntaxError(source, text, e.byte, e.what());
-  } catch (const nlohmann::json::exception& e) {
+  } catch (const engine::Json::exception& e) {
     // A number too large for a double, for one.
     throw engine::ContentError(source, 0, "", std::string("not valid JSON: ") + e.what());
   }

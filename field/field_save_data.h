@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include <nlohmann/json_fwd.hpp>
+#include "engine/json.h"
 
 #include "core/currency.h"
 #include "field/field_enums.h"
@@ -162,23 +162,23 @@ struct FieldSaveData {
   bool operator==(const FieldSaveData&) const = default;
 };
 
-void to_json(nlohmann::ordered_json& j, const LevelSaveData& r);
-void from_json(const nlohmann::ordered_json& j, LevelSaveData& r);
-void to_json(nlohmann::ordered_json& j, const ResourceSaveData& r);
-void from_json(const nlohmann::ordered_json& j, ResourceSaveData& r);
-void to_json(nlohmann::ordered_json& j, const WorkerSaveData& r);
-void from_json(const nlohmann::ordered_json& j, WorkerSaveData& r);
-void to_json(nlohmann::ordered_json& j, const ChestSaveData& r);
-void from_json(const nlohmann::ordered_json& j, ChestSaveData& r);
-void to_json(nlohmann::ordered_json& j, const FieldResourceSaveData& r);
-void from_json(const nlohmann::ordered_json& j, FieldResourceSaveData& r);
-void to_json(nlohmann::ordered_json& j, const AddonSaveData& r);
-void from_json(const nlohmann::ordered_json& j, AddonSaveData& r);
-void to_json(nlohmann::ordered_json& j, const FieldDroppableSaveData& r);
-void from_json(const nlohmann::ordered_json& j, FieldDroppableSaveData& r);
-void to_json(nlohmann::ordered_json& j, const BoxSaveData& r);
-void from_json(const nlohmann::ordered_json& j, BoxSaveData& r);
-void to_json(nlohmann::ordered_json& j, const FieldSaveData& r);
-void from_json(const nlohmann::ordered_json& j, FieldSaveData& r);
+void to_json(engine::Json& j, const LevelSaveData& r);
+void from_json(const engine::Json& j, LevelSaveData& r);
+void to_json(engine::Json& j, const ResourceSaveData& r);
+void from_json(const engine::Json& j, ResourceSaveData& r);
+void to_json(engine::Json& j, const WorkerSaveData& r);
+void from_json(const engine::Json& j, WorkerSaveData& r);
+void to_json(engine::Json& j, const ChestSaveData& r);
+void from_json(const engine::Json& j, ChestSaveData& r);
+void to_json(engine::Json& j, const FieldResourceSaveData& r);
+void from_json(const engine::Json& j, FieldResourceSaveData& r);
+void to_json(engine::Json& j, const AddonSaveData& r);
+void from_json(const engine::Json& j, AddonSaveData& r);
+void to_json(engine::Json& j, const FieldDroppableSaveData& r);
+void from_json(const engine::Json& j, FieldDroppableSaveData& r);
+void to_json(engine::Json& j, const BoxSaveData& r);
+void from_json(const engine::Json& j, BoxSaveData& r);
+void to_json(engine::Json& j, const FieldSaveData& r);
+void from_json(const engine::Json& j, FieldSaveData& r);
 
 }  // namespace Tillwright::FieldSaveData

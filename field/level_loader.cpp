@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/json.h"
 #include "engine/camera.h"
 #include "engine/content.h"
 #include "engine/content_error.h"
@@ -30,7 +31,7 @@
 
 namespace Field {
 
-using Json = nlohmann::ordered_json;
+using engine::Json;
 
 namespace {
 std::map<std::string, LevelObjectBuilder>& Builders();

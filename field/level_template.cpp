@@ -8,12 +8,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/json.h"
 #include "core/enum_names.h"
 #include "engine/content_error.h"
 
 namespace Field {
 
-using Json = nlohmann::ordered_json;
+using engine::Json;
 
 namespace {
 
@@ -75,9 +76,9 @@ LevelTemplate ParseLevelTemplate(std::string_view jsonText, const std::string& s
   Json j;
   try {
     j = Json::parse(jsonText);
-  } catch (const nlohmann::json::parse_error& e) {
+  } catch (const engine::Json::parse_error& e) {
     throw engine::JsonSyntaxError(source, jsonText, e.byte, e.what());
-  } catch (const nlohmann::json::exception& e) {
+  } catch (const engine::Json::exception& e) {
     // A number too large for a double, for one.
     throw engine::ContentError(source, 0, "", std::string("not valid JSON: ") + e.what());
   }

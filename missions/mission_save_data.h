@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include <nlohmann/json_fwd.hpp>
+#include "engine/json.h"
 
 namespace Tillwright::MissionSystem {
 
@@ -15,8 +15,8 @@ struct MissionItemSaveData {
   bool operator==(const MissionItemSaveData&) const = default;
 };
 
-void to_json(nlohmann::ordered_json& j, const MissionItemSaveData& r);
-void from_json(const nlohmann::ordered_json& j, MissionItemSaveData& r);
+void to_json(engine::Json& j, const MissionItemSaveData& r);
+void from_json(const engine::Json& j, MissionItemSaveData& r);
 
 }  // namespace Tillwright::MissionSystem
 
@@ -36,9 +36,9 @@ struct MissionManagerSaveData {
   bool operator==(const MissionManagerSaveData&) const = default;
 };
 
-void to_json(nlohmann::ordered_json& j, const MissionSaveData& r);
-void from_json(const nlohmann::ordered_json& j, MissionSaveData& r);
-void to_json(nlohmann::ordered_json& j, const MissionManagerSaveData& r);
-void from_json(const nlohmann::ordered_json& j, MissionManagerSaveData& r);
+void to_json(engine::Json& j, const MissionSaveData& r);
+void from_json(const engine::Json& j, MissionSaveData& r);
+void to_json(engine::Json& j, const MissionManagerSaveData& r);
+void from_json(const engine::Json& j, MissionManagerSaveData& r);
 
 }  // namespace Tillwright::Mission

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/json.h"
 #include "engine/log.h"
 #include "engine/runtime.h"
 #include "engine/storage.h"
@@ -41,7 +42,7 @@ PlayerSettings PlayerSettings::Read(const engine::Storage& storage) {
     engine::Log::Warning(std::string("The settings file cannot be read (") + error + "); using the defaults");
     return s;
   }
-  auto j = nlohmann::json::parse(*bytes, nullptr, false);
+  auto j = engine::Json::parse(*bytes, nullptr, false);
   if (!j.is_object()) {
     engine::Log::Warning("The settings file is not a JSON object; using the defaults");
     return s;
@@ -58,7 +59,7 @@ PlayerSettings PlayerSettings::Read(const engine::Storage& storage) {
 }
 
 bool PlayerSettings::Write(const engine::Storage& storage) const {
-  nlohmann::ordered_json j = {{"musicOn", MusicOn},
+  engine::Json j = {{"musicOn", MusicOn},
                               {"soundsOn", SoundsOn},
                               {"language", Language},
                               {"textSize", TextSizeName(TextSize)},

@@ -3,6 +3,8 @@
 #include <cctype>
 #include <fstream>
 #include <nlohmann/json.hpp>
+
+#include "engine/json.h"
 #include <set>
 #include <sstream>
 
@@ -12,7 +14,7 @@
 
 namespace Tillwright::Manager {
 
-using Json = nlohmann::ordered_json;
+using engine::Json;
 
 const char* ToString(SpriteAtlasName name) {
   switch (name) {

@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/json.h"
 #include "core/helpers.h"
 #include "engine/assets.h"
 #include "engine/csv.h"
@@ -21,7 +22,7 @@
 namespace Tillwright::Story {
 
 namespace fs = std::filesystem;
-using Json = nlohmann::json;
+using engine::Json;
 
 namespace {
 

@@ -17,7 +17,7 @@ const auto kStorySaveData =
 void to_json(Json& j, const ChapterSaveData& r) { Save::WriteRecord(j, r, kChapterSaveData); }
 void from_json(const Json& j, ChapterSaveData& r) {
   // A chapter entry without its ID means nothing; let the list reader drop it.
-  if (!j.is_object() || !j.contains("ChapterID")) throw nlohmann::json::other_error::create(501, "no ChapterID", &j);
+  if (!j.is_object() || !j.contains("ChapterID")) throw engine::Json::other_error::create(501, "no ChapterID", &j);
   Save::ReadRecord(j, r, kChapterSaveData);
 }
 void to_json(Json& j, const StorySaveData& r) { Save::WriteRecord(j, r, kStorySaveData); }

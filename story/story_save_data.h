@@ -2,7 +2,7 @@
 // The story's save record, under "StorySaveData": which chapters have been told.
 #include <vector>
 
-#include <nlohmann/json_fwd.hpp>
+#include "engine/json.h"
 
 namespace Tillwright::FieldSaveData {
 
@@ -17,9 +17,9 @@ struct StorySaveData {
   bool operator==(const StorySaveData&) const = default;
 };
 
-void to_json(nlohmann::ordered_json& j, const ChapterSaveData& r);
-void from_json(const nlohmann::ordered_json& j, ChapterSaveData& r);
-void to_json(nlohmann::ordered_json& j, const StorySaveData& r);
-void from_json(const nlohmann::ordered_json& j, StorySaveData& r);
+void to_json(engine::Json& j, const ChapterSaveData& r);
+void from_json(const engine::Json& j, ChapterSaveData& r);
+void to_json(engine::Json& j, const StorySaveData& r);
+void from_json(const engine::Json& j, StorySaveData& r);
 
 }  // namespace Tillwright::FieldSaveData

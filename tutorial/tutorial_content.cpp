@@ -6,12 +6,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/json.h"
 #include "core/enum_names.h"
 #include "engine/content.h"
 
 namespace Tillwright::Tutorial {
 
-using Json = nlohmann::json;
+using engine::Json;
 using Core::EnumFromString;
 
 namespace {

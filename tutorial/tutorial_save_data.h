@@ -1,6 +1,6 @@
 #pragma once
 // The tutorial's save record, under "TutorialSaveData".
-#include <nlohmann/json_fwd.hpp>
+#include "engine/json.h"
 
 namespace Tillwright::Tutorial {
 
@@ -11,7 +11,7 @@ struct TutorialSaveData {
   bool operator==(const TutorialSaveData&) const = default;
 };
 
-void to_json(nlohmann::ordered_json& j, const TutorialSaveData& r);
-void from_json(const nlohmann::ordered_json& j, TutorialSaveData& r);
+void to_json(engine::Json& j, const TutorialSaveData& r);
+void from_json(const engine::Json& j, TutorialSaveData& r);
 
 }  // namespace Tillwright::Tutorial

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/json.h"
 #include "engine/log.h"
 #include "engine/platform.h"
 #include "engine/scene.h"
@@ -47,7 +48,7 @@ SettingsLinks SettingsLinks::Load(const std::string& path) {
     return defaults;
   }
   try {
-    auto j = nlohmann::json::parse(in);
+    auto j = engine::Json::parse(in);
     return FromSite(j.at("site").get<std::string>(), j.value("privacyPage", std::string("privacy.html")),
                     j.value("termsPage", std::string("agb.html")), j.at("supportMail").get<std::string>());
   } catch (const std::exception& e) {

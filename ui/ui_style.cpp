@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/json.h"
 #include "engine/content.h"
 #include "engine/log.h"
 
@@ -29,7 +30,7 @@ const std::map<std::string, std::string>& Palette() {
     return palette;
   }
   try {
-    auto j = nlohmann::json::parse(in);
+    auto j = engine::Json::parse(in);
     for (auto& [name, value] : j.at("colors").items()) palette[name] = value.get<std::string>();
   } catch (const std::exception& e) {
     engine::Log::Warning(path + ": " + e.what() + "; using built-in colours");

@@ -9,6 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/json.h"
+
 namespace Tillwright::Chart {
 namespace {
 
@@ -37,9 +39,9 @@ bool NestsTooDeep(const std::string& line) {
 
 struct Reader {
   const std::string& where;  // "FILE:LINE"
-  const nlohmann::json& j;
+  const engine::Json& j;
 
-  const nlohmann::json& Member(const char* name) const {
+  const engine::Json& Member(const char* name) const {
     auto it = j.find(name);
     if (it == j.end()) throw ReportError(where + ": the level line has no \"" + name + "\"");
     return *it;
@@ -70,7 +72,7 @@ BalanceReport ParseBalanceReport(std::istream& in, const std::string& source) {
     if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
     if (line.size() > kMaxLineBytes || NestsTooDeep(line))
       throw ReportError(where + ": not a level line (too long or too deeply nested)");
-    nlohmann::json j = nlohmann::json::parse(line, nullptr, false);
+    engine::Json j = engine::Json::parse(line, nullptr, false);
     if (j.is_discarded() || !j.is_object()) throw ReportError(where + ": not a JSON object");
     if (!j.contains("level") && j.contains("ok")) continue;  // the run's summary
     Reader r{where, j};

@@ -5,27 +5,28 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/json.h"
 #include "ads/ad_mediation_service.h"
 #include "ads/local_video_provider.h"
 #include "engine/time.h"
 
 namespace Tillwright::Driver {
 
-using nlohmann::ordered_json;
+using engine::Json;
 using Tillwright::AdMediation::AdMediationService;
 using Tillwright::AdMediation::LocalVideoProvider;
 
 namespace {
 std::string Fail(const std::string& error) {
-  ordered_json j;
+  Json j;
   j["ok"] = false;
   j["error"] = error;
-  return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  return j.dump(-1, ' ', false, engine::Json::error_handler_t::replace);
 }
 }  // namespace
 
-ordered_json AdsState() {
-  ordered_json j;
+Json AdsState() {
+  Json j;
   AdMediationService* service = AdMediationService::Instance();
   LocalVideoProvider* provider = service ? service->videoProvider.Get() : nullptr;
   j["initialized"] = service && service->IsInitialized();
@@ -75,11 +76,11 @@ std::string AdsCommand(const std::vector<std::string>& args) {
   } catch (const std::exception& e) {
     return Fail(e.what());
   }
-  ordered_json j;
+  Json j;
   j["ok"] = true;
   j["frame"] = engine::Time::frameCount;
   j["ads"] = AdsState();
-  return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  return j.dump(-1, ' ', false, engine::Json::error_handler_t::replace);
 }
 
 }  // namespace Tillwright::Driver

@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json_fwd.hpp>
+#include "engine/json.h"
 
 namespace Tillwright::Driver {
 
 // {"initialized", "videoReady", "videoPlaying", "secondsLeft", "pendingPlacement",
 // "rewardPending", "failNextLoad", "failNextShow"}.
-nlohmann::ordered_json AdsState();
+engine::Json AdsState();
 
 // `args` are the words after "ads" (a leading "ads" is skipped too). Answers
 // {"ok": true, "frame": N, "ads": AdsState()} or {"ok": false, "error": ...}; the service's

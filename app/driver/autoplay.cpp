@@ -24,7 +24,7 @@
 
 namespace Tillwright::Driver {
 
-using Json = nlohmann::json;
+using engine::Json;
 
 namespace {
 
@@ -78,8 +78,8 @@ constexpr const char* kMissionWindow = "MissionPopup(Clone)/Window/";
 
 }  // namespace
 
-nlohmann::ordered_json ToJson(const AutoplayLevel& l) {
-  nlohmann::ordered_json j;
+engine::Json ToJson(const AutoplayLevel& l) {
+  engine::Json j;
   j["level"] = l.levelID;
   j["seconds"] = std::round(l.seconds * 10) / 10;
   j["boxes"] = l.boxes;
@@ -870,7 +870,7 @@ void PrepareLaterStart(const std::string& dataDir) {
   if (fs::exists(file)) return;  // a save of its own: played as it is
   Tutorial::TutorialSaveData done;
   done.AllTutorialFinished = true;
-  nlohmann::ordered_json table;
+  engine::Json table;
   table[Tutorial::TutorialManager::SaveDataKey] = done;
   std::string text, reason;
   if (!Save::WriteSaveText(table, &text, &reason)) throw std::runtime_error("--start-level: " + reason);
@@ -933,7 +933,7 @@ int RunAutoplay(const AutoplayOptions& options, std::ostream& out) {
     bool playable = Json::parse(driver.Execute("until-ready")).value("ok", false);
     if (playable && options.startLevel >= 0) playable = StartAtLevel(driver, options.startLevel, newGame);
     if (!playable) {
-      out << nlohmann::ordered_json{{"ok", false}, {"error", "the game did not become playable"}}.dump() << "\n";
+      out << engine::Json{{"ok", false}, {"error", "the game did not become playable"}}.dump() << "\n";
       code = 1;
     } else {
       int won = 0;
@@ -952,7 +952,7 @@ int RunAutoplay(const AutoplayOptions& options, std::ostream& out) {
             return true;
           },
           10);
-      nlohmann::ordered_json summary;
+      engine::Json summary;
       summary["ok"] = won == options.levels;
       summary["levels"] = played.size();
       summary["won"] = won;

@@ -20,6 +20,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/json.h"
 #include "app/driver/headless_driver.h"
 
 namespace Tillwright::Driver {
@@ -41,11 +42,11 @@ struct AutoplayLevel {
   int buildingsBought = 0;
   long long goodsProduced = 0;
 };
-nlohmann::ordered_json ToJson(const AutoplayLevel& level);
+engine::Json ToJson(const AutoplayLevel& level);
 
 class AutoPlayer {
  public:
-  using Json = nlohmann::json;
+  using Json = engine::Json;
   // Runs one driver command and answers its parsed JSON reply.
   using Command = std::function<Json(const std::string& line)>;
   explicit AutoPlayer(Command run) : run_(std::move(run)) {}

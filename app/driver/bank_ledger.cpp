@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/json.h"
 #include "core/bank_manager.h"
 #include "core/enum_names.h"
 
@@ -19,10 +20,10 @@ void BankLedger::Follow() {
       [this](const BankSpace::CurrencyAmount& a) { subtracted_[Core::EnumToString(a.CurrencyType)] += a.Amount; });
 }
 
-nlohmann::ordered_json BankLedger::ToJson() const {
-  nlohmann::ordered_json j;
-  j["added"] = nlohmann::ordered_json::object();
-  j["subtracted"] = nlohmann::ordered_json::object();
+engine::Json BankLedger::ToJson() const {
+  engine::Json j;
+  j["added"] = engine::Json::object();
+  j["subtracted"] = engine::Json::object();
   for (const auto& [currency, amount] : added_) j["added"][currency] = amount;
   for (const auto& [currency, amount] : subtracted_) j["subtracted"][currency] = amount;
   return j;

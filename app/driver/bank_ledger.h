@@ -4,7 +4,7 @@
 #include <map>
 #include <string>
 
-#include <nlohmann/json_fwd.hpp>
+#include "engine/json.h"
 
 #include "engine/event.h"
 #include "engine/object.h"
@@ -20,7 +20,7 @@ class BankLedger {
   // Follows the bank of the running game; call once a frame (the bank changes on a restart).
   void Follow();
   // {"added": {currency: amount...}, "subtracted": {...}} since the driver started.
-  nlohmann::ordered_json ToJson() const;
+  engine::Json ToJson() const;
 
  private:
   engine::Ref<BankSpace::BankManager> bank_;  // a new game's bank may reuse the address

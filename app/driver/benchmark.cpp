@@ -6,10 +6,10 @@
 #include <ostream>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
 #include <filesystem>
 #include <fstream>
+
+#include <nlohmann/json.hpp>
 
 #include <unistd.h>
 
@@ -27,7 +27,7 @@
 
 namespace Tillwright::Driver {
 
-using Json = nlohmann::ordered_json;
+using engine::Json;
 
 namespace {
 
@@ -116,7 +116,7 @@ int RunBenchmark(const BenchmarkOptions& options, std::ostream& out) {
       driver.SetFrameObserver([&](double micros) {
         if (frameMicros.size() < target) frameMicros.push_back(micros);
       });
-      AutoPlayer bot([&](const std::string& line) { return nlohmann::json::parse(driver.Execute(line)); });
+      AutoPlayer bot([&](const std::string& line) { return engine::Json::parse(driver.Execute(line)); });
       Wall::time_point playStart = Wall::now();
       while (frameMicros.size() < target) {
         bot.Step();

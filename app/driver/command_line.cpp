@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/json.h"
+
 namespace Tillwright::Driver {
 
 namespace {
@@ -102,10 +104,10 @@ bool IsUtf8(std::string_view s) {
 }
 
 std::string FailAnswer(const std::string& error) {
-  nlohmann::ordered_json j;
+  engine::Json j;
   j["ok"] = false;
   j["error"] = error;
-  return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  return j.dump(-1, ' ', false, engine::Json::error_handler_t::replace);
 }
 
 CommandLine ParseCommandLine(std::string_view line) {

@@ -10,6 +10,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/json.h"
 #include "app/driver/content_check_internal.h"
 #include "core/currency.h"
 #include "core/helpers.h"
@@ -30,7 +31,7 @@
 
 namespace Tillwright::Driver::Check {
 
-using Json = nlohmann::json;
+using engine::Json;
 namespace fs = std::filesystem;
 
 namespace {

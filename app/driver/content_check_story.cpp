@@ -2,6 +2,7 @@
 // chapter script in every language.
 #include <nlohmann/json.hpp>
 
+#include "engine/json.h"
 #include "app/driver/content_check_internal.h"
 #include "engine/string_tables.h"
 #include "story/story_content.h"
@@ -23,7 +24,7 @@ void CheckStory(Context& c) {
   std::set<std::string> colours;
   bool paletteRead = false;
   if (auto text = c.Read("ui/palette.json")) {
-    auto j = nlohmann::json::parse(*text, nullptr, false);
+    auto j = engine::Json::parse(*text, nullptr, false);
     if (j.is_object() && j.contains("colors") && j["colors"].is_object()) {
       paletteRead = true;
       for (auto it = j["colors"].begin(); it != j["colors"].end(); ++it) colours.insert(it.key());
@@ -32,7 +33,7 @@ void CheckStory(Context& c) {
   story.hasColor = [&](const std::string& colour) { return !paletteRead || colours.count(colour) > 0; };
   // The farm's buildings, when the pack has a farm: building triggers must name one of them.
   if (auto text = c.Read("scenes/farm.json")) {
-    auto j = nlohmann::json::parse(*text, nullptr, false);
+    auto j = engine::Json::parse(*text, nullptr, false);
     if (j.is_object() && j.contains("buildings") && j["buildings"].is_array())
       for (const auto& b : j["buildings"])
         if (b.is_object() && b.contains("BuildingID") && b["BuildingID"].is_string())

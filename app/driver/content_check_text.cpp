@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/json.h"
 #include "ads/ad_reward_data.h"
 #include "app/driver/content_check_internal.h"
 #include "core/currency.h"
@@ -23,7 +24,7 @@
 
 namespace Tillwright::Driver {
 
-using Json = nlohmann::json;
+using engine::Json;
 namespace fs = std::filesystem;
 
 const std::vector<std::string>& RequiredGeneralKeys() {

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/json.h"
 #include "core/bank_manager.h"
 #include "core/enum_names.h"
 #include "engine/camera.h"
@@ -28,47 +29,47 @@
 
 namespace Tillwright::Driver {
 
-using nlohmann::ordered_json;
+using engine::Json;
 using Tillwright::Core::EnumToString;
 
-ordered_json FarmState() {
+Json FarmState() {
   auto* farm = Farm::FarmManager::Instance();
   if (!farm) return nullptr;
-  ordered_json j;
+  Json j;
   j["shown"] = farm->IsShown();
   j["initialized"] = farm->IsInitialized();
   j["hasBuildingsReady"] = farm->HasBuildingsReady();
-  ordered_json focus = nullptr;
+  Json focus = nullptr;
   if (auto* cam = farm->FarmCamera.Get()) {
     // The ground point in the middle of the view.
     engine::Ray ray = cam->ViewportPointToRay({0.5f, 0.5f});
     if (ray.direction.y < -1e-6f) {
       float t = -ray.origin.y / ray.direction.y;
       engine::Vec3 p = ray.origin + ray.direction * t;
-      focus = ordered_json::array({p.x, p.y, p.z});
+      focus = Json::array({p.x, p.y, p.z});
     }
   }
   j["focus"] = focus;
-  ordered_json buildings = ordered_json::array();
+  Json buildings = Json::array();
   auto* bank = BankSpace::BankManager::Instance();
   for (const auto& ref : farm->FarmBuildings) {
     Farm::FarmBuildingController* b = ref.Get();
     if (!b) continue;
-    ordered_json e;
+    Json e;
     e["id"] = b->BuildingID();
     e["type"] = EnumToString(b->FarmBuildingType);
     e["state"] = EnumToString(b->State());
     Farm::FarmModelController* model = b->MainModel.Get();
-    e["skin"] = model && model->BuildingSkinData ? ordered_json(model->BuildingSkinData->Addressable) : ordered_json(nullptr);
-    e["model"] = model ? ordered_json(model->Address) : ordered_json(nullptr);
+    e["skin"] = model && model->BuildingSkinData ? Json(model->BuildingSkinData->Addressable) : Json(nullptr);
+    e["model"] = model ? Json(model->Address) : Json(nullptr);
     Farm::FarmModelController* preview = b->PreviewModel();
-    e["preview"] = preview && preview->BuildingSkinData ? ordered_json(preview->BuildingSkinData->Addressable)
-                                                        : ordered_json(nullptr);
+    e["preview"] = preview && preview->BuildingSkinData ? Json(preview->BuildingSkinData->Addressable)
+                                                        : Json(nullptr);
     if (b->BuildingData) {
       const auto& t = b->BuildingData->TargetResource;
       e["target"] = {{"currency", EnumToString(t.CurrencyType)}, {"amount", t.Amount}};
       e["affordable"] = bank && bank->SubtractPossible(t);
-      ordered_json skins = ordered_json::array();
+      Json skins = Json::array();
       for (const auto& s : b->BuildingData->BuildingSkinDatas)
         if (s)
           skins.push_back({{"skin", s->Addressable},
@@ -80,10 +81,10 @@ ordered_json FarmState() {
     }
     Farm::FarmProductionController* p = b->HasProduction() ? b->FarmProduction.Get() : nullptr;
     e["produces"] = p != nullptr;
-    e["production"] = p ? ordered_json(EnumToString(p->State())) : ordered_json(nullptr);
-    e["secondsLeft"] = p ? ordered_json(p->SecondsLeft()) : ordered_json(nullptr);
-    e["timer"] = p ? ordered_json(p->CurrentProductionTimer()) : ordered_json(nullptr);
-    ordered_json product = nullptr;
+    e["production"] = p ? Json(EnumToString(p->State())) : Json(nullptr);
+    e["secondsLeft"] = p ? Json(p->SecondsLeft()) : Json(nullptr);
+    e["timer"] = p ? Json(p->CurrentProductionTimer()) : Json(nullptr);
+    Json product = nullptr;
     if (p && p->ProductionData)
       product = {{"currency", EnumToString(p->ProductionData->ProductionAmount.CurrencyType)},
                  {"amount", p->ProductionData->ProductionAmount.Amount},
@@ -94,22 +95,22 @@ ordered_json FarmState() {
       if (!up->gameObject()->IsDestroyQueued()) pointer = true;
     e["pointer"] = pointer;
     // Where the farm camera shows the building's centre (null behind it), for taps and drags.
-    ordered_json screen = nullptr;
+    Json screen = nullptr;
     if (auto* cam = farm->FarmCamera.Get()) {
       engine::Vec3 c = b->transform().position();
       if (auto* box = b->gameObject()->GetComponent<engine::BoxCollider>()) c = b->transform().TransformPoint(box->center);
       engine::Vec3 sp = cam->ProjectToScreen(c);
-      if (sp.z > 0) screen = ordered_json::array({sp.x, sp.y});
+      if (sp.z > 0) screen = Json::array({sp.x, sp.y});
     }
     e["screen"] = std::move(screen);
     buildings.push_back(std::move(e));
   }
   j["buildings"] = std::move(buildings);
   auto amount = [](const BankSpace::CurrencyAmount& a) {
-    return ordered_json{{"currency", EnumToString(a.CurrencyType)}, {"amount", a.Amount}};
+    return Json{{"currency", EnumToString(a.CurrencyType)}, {"amount", a.Amount}};
   };
   // Free-standing litter first, then the buildings' litter: the identifiers' order.
-  ordered_json litter = ordered_json::array();
+  Json litter = Json::array();
   for (auto* folder : {farm->LitterFolder.Get(), farm->UnlockablesLitterFolder.Get()})
     if (folder)
       for (auto* l : folder->GetComponentsInChildren<Farm::LitterController>(true)) {
@@ -122,16 +123,16 @@ ordered_json FarmState() {
                           {"name", l->gameObject()->name()},
                           {"state", EnumToString(l->State())},
                           {"cost", amount(l->UnlockCost)},
-                          {"trigger", l->BuildingTriggerName.empty() ? ordered_json(nullptr) : ordered_json(l->BuildingTriggerName)},
-                          {"building", owner.empty() ? ordered_json(nullptr) : ordered_json(owner)},
+                          {"trigger", l->BuildingTriggerName.empty() ? Json(nullptr) : Json(l->BuildingTriggerName)},
+                          {"building", owner.empty() ? Json(nullptr) : Json(owner)},
                           {"panel", l->PanelOpen()}});
       }
   j["litter"] = std::move(litter);
-  ordered_json blockers = ordered_json::array();
+  Json blockers = Json::array();
   for (const auto& ref : farm->FarmObjects)
     if (auto* o = ref.Get()) {
       auto* fog = dynamic_cast<Farm::FogOfWarController*>(o);
-      ordered_json alpha = nullptr;
+      Json alpha = nullptr;
       if (fog && fog->mesh) alpha = fog->mesh->tint.a;
       blockers.push_back({{"id", o->Identifier},
                           {"name", o->gameObject()->name()},
@@ -139,7 +140,7 @@ ordered_json FarmState() {
                           {"state", EnumToString(o->ObjectState)},
                           {"cost", amount(o->UnlockCost)},
                           {"timerBlocked", o->IsTimerBlocked},
-                          {"countdown", o->IsTimerBlocked ? ordered_json(o->GetCountDown()) : ordered_json(nullptr)},
+                          {"countdown", o->IsTimerBlocked ? Json(o->GetCountDown()) : Json(nullptr)},
                           {"hiding", fog && fog->IsHiding()},
                           {"alpha", alpha},
                           {"lockedShown", o->LockedFolder && o->LockedFolder->activeSelf()}});
@@ -148,9 +149,9 @@ ordered_json FarmState() {
   return j;
 }
 
-ordered_json BucketState() {
-  ordered_json j;
-  ordered_json goods = ordered_json::object();
+Json BucketState() {
+  Json j;
+  Json goods = Json::object();
   if (auto* bank = BankSpace::BankManager::Instance())
     for (const auto& [type, amount] : bank->Balance()) {
       using BankSpace::CurrencyType;
@@ -165,9 +166,9 @@ ordered_json BucketState() {
     for (auto* p : rt->GetScene().FindObjectsOfType<Farm::BucketPopup>())
       if (!p->IsClosing() && !p->gameObject()->IsDestroyQueued()) popup = p;
   j["open"] = popup != nullptr;
-  ordered_json tiles = nullptr;
+  Json tiles = nullptr;
   if (popup) {
-    tiles = ordered_json::object();
+    tiles = Json::object();
     for (const auto& [type, tile] : popup->Tiles())
       if (auto* t = tile.Get()) tiles[EnumToString(type)] = t->Amount ? std::stoi(t->Amount->text) : 0;
   }

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include <nlohmann/json_fwd.hpp>
+#include "engine/json.h"
 
 namespace Tillwright::Driver {
 
@@ -15,11 +15,11 @@ namespace Tillwright::Driver {
 // "state", "cost", "trigger", "building", "panel"}...] (identifier order), "blockers": [{"id",
 // "name", "fog", "state", "cost", "timerBlocked", "countdown", "hiding", "alpha",
 // "lockedShown"}...]}; null when there is no farm.
-nlohmann::ordered_json FarmState();
+engine::Json FarmState();
 
 // {"goods": {currency: amount} of every good held (money and progress excluded), "open",
 // "tiles": {currency: amount shown} of the open bucket popup, else null}.
-nlohmann::ordered_json BucketState();
+engine::Json BucketState();
 
 // The screen point of the object's centre: the middle of its collider when it has one, else
 // its position. Throws std::invalid_argument when there is no such active object or it lies

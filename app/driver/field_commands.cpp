@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/json.h"
 #include "core/bank_manager.h"
 #include "core/enum_names.h"
 #include "engine/camera.h"
@@ -28,14 +29,14 @@
 
 namespace Tillwright::Driver {
 
-using nlohmann::ordered_json;
+using engine::Json;
 using Tillwright::Core::EnumToString;
 
 namespace {
 
-ordered_json Cell(Field::CellController* c) {
+Json Cell(Field::CellController* c) {
   if (!c) return nullptr;
-  return ordered_json::array({c->X, c->Y});
+  return Json::array({c->X, c->Y});
 }
 
 std::string KindOf(Field::FieldObjectController* o) {
@@ -68,47 +69,47 @@ engine::Vec2 CellScreenPoint(int x, int y, const char* command) {
 
 }  // namespace
 
-ordered_json FieldState() {
-  ordered_json field;
+Json FieldState() {
+  Json field;
   auto* fm = Manager::Games::FieldManager::Instance();
-  field["levelID"] = fm && fm->CurrentLevel() ? ordered_json(fm->CurrentLevelID()) : ordered_json(nullptr);
+  field["levelID"] = fm && fm->CurrentLevel() ? Json(fm->CurrentLevelID()) : Json(nullptr);
   field["running"] = fm && fm->IsLevelInteractable();
   Field::LevelController* level = fm ? fm->LevelController() : nullptr;
-  field["currentBoxID"] = level ? ordered_json(level->CurrentBoxID) : ordered_json(nullptr);
-  ordered_json goal = nullptr;
+  field["currentBoxID"] = level ? Json(level->CurrentBoxID) : Json(nullptr);
+  Json goal = nullptr;
   if (level && level->LevelData) {
     auto* bank = BankSpace::BankManager::Instance();
     goal = {{"progress", bank ? bank->GetBalance(BankSpace::CurrencyType::FieldGoal).Amount : 0},
             {"target", level->LevelData->TargetResource.Amount}};
   }
   field["goal"] = goal;
-  ordered_json addons = ordered_json::array();
+  Json addons = Json::array();
   if (level)
     for (Field::AddonController* a : level->GetFieldObjectsOfType<Field::AddonController>()) {
       if (a->gameObject()->IsDestroyQueued()) continue;
       addons.push_back({{"name", a->gameObject()->name()},
-                        {"type", a->AddonData ? ordered_json(EnumToString(a->AddonData->AddonType)) : ordered_json(nullptr)},
+                        {"type", a->AddonData ? Json(EnumToString(a->AddonData->AddonType)) : Json(nullptr)},
                         {"state", EnumToString(a->AddonState)},
                         {"level", a->Level}});
     }
   field["addons"] = std::move(addons);
-  ordered_json cells = ordered_json::array();
+  Json cells = Json::array();
   if (Field::GridController* grid = fm && fm->CurrentLevel() ? Field::CurrentGrid() : nullptr)
     for (const auto& ref : grid->GridCells)
       if (Field::CellController* c = ref.Get()) cells.push_back(Cell(c));
   field["cells"] = std::move(cells);
-  ordered_json spawnCells = ordered_json::array();
+  Json spawnCells = Json::array();
   if (fm && fm->CurrentLevel())
     if (auto* rt = engine::Runtime::CurrentOrNull())
       if (auto* generator = rt->GetScene().FindObjectOfType<Field::GeneratorController>(true))
         for (Field::CellController* c : generator->ResolveSpawnCells()) spawnCells.push_back(Cell(c));
   field["spawnCells"] = std::move(spawnCells);
-  ordered_json objects = ordered_json::array();
+  Json objects = Json::array();
   auto* rt = engine::Runtime::CurrentOrNull();
   if (rt)
     for (Field::FieldObjectController* o : rt->GetScene().FindObjectsOfType<Field::FieldObjectController>()) {
       if (o->gameObject()->IsDestroyQueued()) continue;
-      ordered_json e;
+      Json e;
       e["name"] = o->gameObject()->name();
       e["kind"] = KindOf(o);
       e["cell"] = Cell(o->CurrentCell.Get());
@@ -120,11 +121,11 @@ ordered_json FieldState() {
         if (w->WorkerData) {
           e["data"] = w->WorkerData->Addressable;
           e["level"] = w->WorkerData->Level;
-          ordered_json types = ordered_json::array();
+          Json types = Json::array();
           for (auto t : w->WorkerData->ResourceTypes) types.push_back(EnumToString(t));
           e["resourceTypes"] = std::move(types);
           // The workers this one merges into when dropped on them.
-          ordered_json partners = ordered_json::array();
+          Json partners = Json::array();
           if (auto* recipes = Field::RecipeManager::Instance())
             for (const auto& r : recipes->RecipeList)
               if (r && r->Ingredient_1 && r->Ingredient_2 && r->Ingredient_1->Addressable == w->WorkerData->Addressable)
@@ -132,7 +133,7 @@ ordered_json FieldState() {
           e["mergesWith"] = std::move(partners);
         }
         Field::WorkableFieldObjectController* t = w->TargetResource.Get();
-        e["target"] = t ? Cell(t->CurrentCell.Get()) : ordered_json(nullptr);
+        e["target"] = t ? Cell(t->CurrentCell.Get()) : Json(nullptr);
       } else if (auto* r = dynamic_cast<Field::ResourceController*>(o)) {
         if (r->ResourceData) e["data"] = r->ResourceData->Addressable;
         e["level"] = r->Level;
@@ -155,7 +156,7 @@ ordered_json FieldState() {
         e["level"] = a->Level;
         e["state"] = EnumToString(a->AddonState);
         Field::ResourceController* unlock = a->UnlockResource.Get();
-        e["unlockCell"] = unlock ? Cell(unlock->CurrentCell.Get()) : ordered_json(nullptr);
+        e["unlockCell"] = unlock ? Cell(unlock->CurrentCell.Get()) : Json(nullptr);
       } else if (auto* d = dynamic_cast<Field::FieldDroppableController*>(o)) {
         if (d->FieldDroppableData) e["data"] = d->FieldDroppableData->Addressable;
       }
@@ -165,13 +166,13 @@ ordered_json FieldState() {
   return field;
 }
 
-ordered_json LoginBonusState() {
+Json LoginBonusState() {
   auto* popups = PopUpManager::Instance();
   if (!popups) return nullptr;
   for (auto* p : popups->Popups()) {
     auto* popup = dynamic_cast<Manager::LoginBonus::LoginBonusPopup*>(p);
     if (!popup || popup->IsClosing()) continue;
-    ordered_json j;
+    Json j;
     j["reward"] = {{"currency", EnumToString(popup->SunReward().CurrencyType)}, {"amount", popup->SunReward().Amount}};
     const auto* data = popup->Data();
     j["passedTime"] = data ? data->PassedTime : 0.0;

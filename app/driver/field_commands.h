@@ -4,7 +4,7 @@
 // camera (a cell's screen point is its world position projected by that camera).
 #include <functional>
 
-#include <nlohmann/json_fwd.hpp>
+#include "engine/json.h"
 
 namespace Tillwright::Driver {
 
@@ -16,11 +16,11 @@ using FrameRunner = std::function<void(int frames)>;
 // "data", "health", "level", "target"}...]}; "target" is the cell a worker works on (null when
 // idle), "reward" the payout of a collectable, "state" a chest's or an addon's state, "box" a
 // box's ID.
-nlohmann::ordered_json FieldState();
+engine::Json FieldState();
 
 // The open login bonus popup: {"reward": {"currency", "amount"}, "passedTime",
 // "maxPassedTime", "nextAdAmount", "nextIncomeAmount", "collected"}; null when none is open.
-nlohmann::ordered_json LoginBonusState();
+engine::Json LoginBonusState();
 
 // Press and release on the cell: taps what stands there. Throws std::invalid_argument when
 // there is no field or no such cell.

@@ -8,6 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/json.h"
 #include "app/driver/ads_commands.h"
 #include "app/driver/story_commands.h"
 #include "app/driver/bank_ledger.h"
@@ -28,13 +29,13 @@
 
 namespace Tillwright::Driver {
 
-using nlohmann::ordered_json;
+using engine::Json;
 
 namespace {
 constexpr float kFrame = 1.0f / 60.0f;
 
 // Whatever bytes the game's names hold, the answer is JSON.
-std::string Dump(const ordered_json& j) { return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace); }
+std::string Dump(const Json& j) { return j.dump(-1, ' ', false, engine::Json::error_handler_t::replace); }
 
 std::string Fail(const std::string& error) { return FailAnswer(error); }
 }  // namespace
@@ -70,8 +71,8 @@ struct HeadlessDriver::Impl {
     }
   }
 
-  ordered_json Ok() {
-    ordered_json j;
+  Json Ok() {
+    Json j;
     j["ok"] = true;
     j["frame"] = engine::Time::frameCount;
     return j;
@@ -178,9 +179,9 @@ std::string HeadlessDriver::Execute(const std::string& line) {
     }
     if (cmd == "ui") {
       auto j = I.Ok();
-      j["ui"] = ordered_json::array();
+      j["ui"] = Json::array();
       for (auto& e : ListUi()) {
-        ordered_json el;
+        Json el;
         el["path"] = e.path;
         el["rect"] = {e.rect.x, e.rect.y, e.rect.width, e.rect.height};
         el["text"] = e.text;
@@ -214,7 +215,7 @@ std::string HeadlessDriver::Execute(const std::string& line) {
     }
     if (cmd == "state") {
       auto j = I.Ok();
-      j["state"] = ordered_json::parse(StateSnapshot(*I.session, *I.clock));
+      j["state"] = Json::parse(StateSnapshot(*I.session, *I.clock));
       j["state"]["bankFlow"] = I.ledger.ToJson();
       return Dump(j);
     }

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/json.h"
 #include "app/driver/command_line.h"
 #include "engine/keyboard.h"
 #include "engine/time.h"
@@ -13,7 +14,7 @@
 
 namespace Tillwright::Driver {
 
-using nlohmann::ordered_json;
+using engine::Json;
 
 namespace {
 
@@ -28,19 +29,19 @@ constexpr int kMaxFramesPerKey = 240;
 
 }  // namespace
 
-ordered_json KeyboardState() {
-  ordered_json j;
+Json KeyboardState() {
+  Json j;
   auto* nav = UI::KeyboardNavigator::Instance();
   j["used"] = nav && nav->Used();
   engine::Selectable* focus = nav ? nav->Focused() : nullptr;
-  j["focus"] = focus ? ordered_json(PathOf(focus->gameObject())) : ordered_json(nullptr);
+  j["focus"] = focus ? Json(PathOf(focus->gameObject())) : Json(nullptr);
   j["holding"] = nav && nav->Holding();
   UI::KeyboardCursor* cursor = nav ? nav->ActiveCursor() : nullptr;
   j["world"] = nullptr;
   j["cursor"] = nullptr;
   if (auto* field = dynamic_cast<Field::FieldKeyboardCursor*>(cursor)) {
     j["world"] = "Field";
-    if (auto cell = field->CurrentCell()) j["cursor"] = ordered_json::array({cell->first, cell->second});
+    if (auto cell = field->CurrentCell()) j["cursor"] = Json::array({cell->first, cell->second});
   } else if (auto* farm = dynamic_cast<Farm::FarmKeyboardCursor*>(cursor)) {
     j["world"] = "Farm";
     if (auto at = farm->Current()) j["cursor"] = at->name;
@@ -66,11 +67,11 @@ std::string KeyCommand(const std::vector<std::string>& names, const std::functio
     keys.push_back(*k);
   }
   for (engine::Key k : keys) PressKeyAndSettle(k, runFrames);
-  ordered_json j;
+  Json j;
   j["ok"] = true;
   j["frame"] = engine::Time::frameCount;
   j["keyboard"] = KeyboardState();
-  return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  return j.dump(-1, ' ', false, engine::Json::error_handler_t::replace);
 }
 
 }  // namespace Tillwright::Driver

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json_fwd.hpp>
+#include "engine/json.h"
 
 #include "engine/keyboard.h"
 
@@ -14,7 +14,7 @@ namespace Tillwright::Driver {
 // {"used", "focus": the UI path of the focused button or null, "holding": a worker is held,
 //  "world": "Field" / "Farm" / null (the cursor's world), "cursor": the cell [x, y] on the field,
 //  the object's name on the farm, or null}
-nlohmann::ordered_json KeyboardState();
+engine::Json KeyboardState();
 
 // Presses the keys one after another, each as the window would, and runs frames until the game
 // has acted on it (a tap is done, a camera focus has ended). An unknown name fails before any

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/json.h"
 #include "engine/error.h"
 
 namespace Tillwright::Driver {
@@ -15,7 +16,7 @@ LaidOverPack::LaidOverPack(std::string& contentDir) {
   if (contentDir.empty() || !std::filesystem::exists(std::filesystem::path(contentDir) / "pack.json")) return;
   std::filesystem::path top = contentDir;
   std::ifstream in(top / "pack.json", std::ios::binary);
-  auto pack = nlohmann::json::parse(in, nullptr, false);
+  auto pack = engine::Json::parse(in, nullptr, false);
   if (pack.is_discarded() || !pack.is_object()) throw engine::Error((top / "pack.json").string() + ": not a JSON object");
   // A whole pack names itself there; only one that names a base lies over another.
   if (!pack.contains("base")) return;

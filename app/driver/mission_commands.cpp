@@ -10,7 +10,7 @@
 
 namespace Tillwright::Driver {
 
-using nlohmann::ordered_json;
+using engine::Json;
 using Tillwright::Core::EnumToString;
 
 namespace {
@@ -24,24 +24,24 @@ const char* StateName(MissionSystem::MissionState s) {
 }
 
 std::string Fail(const std::string& error) {
-  ordered_json j;
+  Json j;
   j["ok"] = false;
   j["error"] = error;
   return j.dump();
 }
 }  // namespace
 
-ordered_json MissionsState() {
-  ordered_json m;
+Json MissionsState() {
+  Json m;
   auto* manager = MissionSystem::MissionManager::Instance();
   m["initialized"] = manager && manager->IsInitialized();
-  ordered_json board = ordered_json::array();
+  Json board = Json::array();
   if (manager) {
     int index = 0;
     for (const auto& mission : manager->GetMissions()) {
-      ordered_json entry;
+      Json entry;
       entry["index"] = index++;
-      ordered_json items = ordered_json::array();
+      Json items = Json::array();
       for (const auto& item : mission->MissionItems())
         items.push_back({{"currency", EnumToString(item->TargetAmount().CurrencyType)},
                          {"target", item->TargetAmount().Amount},
@@ -80,7 +80,7 @@ std::string MissionsCommand(const std::vector<std::string>& args) {
   } else if (cmd != "state") {
     return Fail(usage);
   }
-  ordered_json j;
+  Json j;
   j["ok"] = true;
   j["frame"] = engine::Time::frameCount;
   j["missions"] = MissionsState();

@@ -6,12 +6,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/json.h"
+
 namespace Tillwright::Driver {
 
 // {"initialized", "board": [{"index", "items": [{"currency", "target", "current", "finished"}],
 //  "reward": {"currency", "amount"}, "state", "progress"}], "lastAddedMissionFromArchive",
 //  "archiveSize", "pointer", "boardOnFarm"}
-nlohmann::ordered_json MissionsState();
+engine::Json MissionsState();
 
 // `args` are the words after "missions" (a leading "missions" is skipped too). Answers
 // {"ok": true, "frame": N, "missions": MissionsState()} or {"ok": false, "error": ...}.

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/json.h"
 #include "analytics/statistic_service.h"
 #include "app/driver/ads_commands.h"
 #include "app/driver/farm_commands.h"
@@ -25,11 +26,11 @@
 
 namespace Tillwright::Driver {
 
-using nlohmann::ordered_json;
+using engine::Json;
 using Tillwright::Core::EnumToString;
 
 std::string StateSnapshot(App::GameSession& session, const engine::Clock& clock) {
-  ordered_json s;
+  Json s;
   s["frame"] = engine::Time::frameCount;
   s["utc"] = engine::FormatIso8601(clock.UtcNow());
   auto* game = Manager::Games::GameManager::Instance();
@@ -37,7 +38,7 @@ std::string StateSnapshot(App::GameSession& session, const engine::Clock& clock)
   s["started"] = game && game->GameStarted();
   s["initialized"] = game ? game->GetManagerService().CheckForInitialized() : 0.0f;
 
-  ordered_json bank = ordered_json::object();
+  Json bank = Json::object();
   if (auto* b = BankSpace::BankManager::Instance())
     for (const auto& [type, amount] : b->Balance()) bank[EnumToString(type)] = amount;
   s["bank"] = bank;
@@ -46,20 +47,20 @@ std::string StateSnapshot(App::GameSession& session, const engine::Clock& clock)
   s["saveFile"] = session.Runtime().GetStorage().Exists("saveData.game");
   s["savingAllowed"] = save && save->SavingAllowed();
 
-  ordered_json stats = ordered_json::object();
+  Json stats = Json::object();
   if (auto* st = Statistics::StatisticService::Instance())
     for (const auto& [name, value] : st->Statistics()) stats[EnumToString(name)] = value;
   s["statistics"] = stats;
 
-  ordered_json features = ordered_json::array();
+  Json features = Json::array();
   if (auto* f = Manager::Feature::FeatureManager::Current())
     for (auto type : f->UnlockedFeatures()) features.push_back(EnumToString(type));
   s["features"] = features;
 
-  s["popups"] = ordered_json::array();
+  s["popups"] = Json::array();
   if (auto* popups = PopUpManager::Instance())
     for (const auto& address : popups->PopupAddresses()) s["popups"].push_back(address);
-  s["panels"] = ordered_json::array();
+  s["panels"] = Json::array();
   if (auto* panels = Manager::Panel::PanelManager::Instance())
     for (const auto& address : panels->PanelAddresses()) s["panels"].push_back(address);
   s["field"] = FieldState();
@@ -71,7 +72,7 @@ std::string StateSnapshot(App::GameSession& session, const engine::Clock& clock)
   s["keyboard"] = KeyboardState();
   s["loginBonus"] = LoginBonusState();
   s["missions"] = MissionsState();
-  return s.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  return s.dump(-1, ' ', false, engine::Json::error_handler_t::replace);
 }
 
 bool IsPlayable(App::GameSession& session) {

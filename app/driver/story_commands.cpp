@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/json.h"
 #include "engine/time.h"
 #include "presentation/localization_manager.h"
 #include "story/story_manager.h"
@@ -11,30 +12,30 @@
 
 namespace Tillwright::Driver {
 
-using nlohmann::ordered_json;
+using engine::Json;
 using Story::StoryManager;
 
 namespace {
 std::string Fail(const std::string& error) {
-  ordered_json j;
+  Json j;
   j["ok"] = false;
   j["error"] = error;
   return j.dump();
 }
 }  // namespace
 
-ordered_json StoryState() {
-  ordered_json j;
+Json StoryState() {
+  Json j;
   StoryManager* story = StoryManager::Instance();
   j["loaded"] = story && story->ChapterLoadingFinished();
-  j["chapters"] = ordered_json::array();
-  j["queued"] = ordered_json::array();
+  j["chapters"] = Json::array();
+  j["queued"] = Json::array();
   j["showing"] = nullptr;
   if (!story) return j;
   for (const auto& c : story->Chapters()) {
-    ordered_json chapter;
+    Json chapter;
     chapter["id"] = c->ChapterID;
-    chapter["script"] = c->ChapterTextAsset ? ordered_json(c->ChapterTextAsset->name) : ordered_json(nullptr);
+    chapter["script"] = c->ChapterTextAsset ? Json(c->ChapterTextAsset->name) : Json(nullptr);
     chapter["trigger"] = Story::DescribeTrigger(c->BaseChapterTrigger.get());
     chapter["triggered"] = c->IsTriggered;
     j["chapters"].push_back(chapter);
@@ -43,8 +44,8 @@ ordered_json StoryState() {
   Story::StoryScreen* screen = story->CurrentScreen();
   const Story::ChapterData* chapter = story->CurrentChapter();
   if (!screen) return j;
-  ordered_json showing;
-  showing["chapter"] = chapter ? ordered_json(chapter->ChapterID) : ordered_json(nullptr);
+  Json showing;
+  showing["chapter"] = chapter ? Json(chapter->ChapterID) : Json(nullptr);
   int index = screen->CurrentMessageID() - 1;
   showing["message"] = index;
   showing["messages"] = screen->Messages().size();
@@ -90,7 +91,7 @@ std::string StoryCommand(const std::vector<std::string>& args) {
   } else if (sub != "state" || at + 1 != args.size()) {
     return Fail("usage: story play ID | story state");
   }
-  ordered_json j;
+  Json j;
   j["ok"] = true;
   j["frame"] = engine::Time::frameCount;
   j["story"] = StoryState();

@@ -4,14 +4,14 @@
 #include <string>
 #include <vector>
 
-#include <nlohmann/json_fwd.hpp>
+#include "engine/json.h"
 
 namespace Tillwright::Driver {
 
 // {"loaded", "chapters": [{"id", "script", "trigger", "triggered"}], "queued": [ids],
 //  "showing": null or {"chapter", "message" (index of the message shown), "messages",
 //  "speaker" (null for the narrator or a picture), "text", "scrolling", "closing"}}
-nlohmann::ordered_json StoryState();
+engine::Json StoryState();
 
 // `args` are the words after "story". Answers {"ok": true, "frame": N, "story": StoryState()}.
 //   play ID   plays chapter ID now (as its trigger would), unless it has been told

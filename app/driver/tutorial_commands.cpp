@@ -10,15 +10,15 @@
 
 namespace Tillwright::Driver {
 
-using nlohmann::ordered_json;
+using engine::Json;
 
 namespace {
 // Where a tap on the object lands: the middle of a control, or the object's place on screen.
-ordered_json ScreenPoint(engine::GameObject* target) {
+Json ScreenPoint(engine::GameObject* target) {
   if (Tutorial::TutorialCanvas::IsInterfaceObject(target)) {
     if (auto* rect = target->GetComponent<engine::RectTransform>()) {
       engine::Vec2 c = rect->GetScreenRect().center();
-      return ordered_json::array({c.x, c.y});
+      return Json::array({c.x, c.y});
     }
   }
   auto* input = Manager::InputManager::Instance();
@@ -26,24 +26,24 @@ ordered_json ScreenPoint(engine::GameObject* target) {
   if (!camera) camera = engine::Camera::main();
   if (!camera) return nullptr;
   engine::Vec3 s = camera->WorldToScreenPoint(target->transform().position());
-  return ordered_json::array({s.x, s.y});
+  return Json::array({s.x, s.y});
 }
 }  // namespace
 
-ordered_json TutorialState() {
-  ordered_json t;
+Json TutorialState() {
+  Json t;
   auto* manager = Tutorial::TutorialManager::Instance();
   auto* active = manager ? manager->ActiveTutorial() : nullptr;
   auto* step = active ? active->ActiveStep() : nullptr;
-  t["tutorialId"] = active ? ordered_json(active->TutorialId) : ordered_json(nullptr);
-  t["stepId"] = step ? ordered_json(step->StepId) : ordered_json(nullptr);
+  t["tutorialId"] = active ? Json(active->TutorialId) : Json(nullptr);
+  t["stepId"] = step ? Json(step->StepId) : Json(nullptr);
 
   auto* canvas = Tutorial::TutorialCanvas::Instance();
   auto* bubble = canvas ? canvas->TutorialSpeechBubble() : nullptr;
   auto* pointer = canvas ? canvas->ActivePointer() : nullptr;
   t["bubble"] = bubble && bubble->IsShown();
   t["pointer"] = pointer != nullptr;
-  ordered_json names = ordered_json::array(), points = ordered_json::array();
+  Json names = Json::array(), points = Json::array();
   if (pointer)
     for (auto& ref : pointer->Targets())
       if (auto* g = ref.Get()) {

@@ -35,7 +35,7 @@ class AnimationTest : public ::testing::Test {
 };
 
 TEST(AnimationClipJson, ReadsAuthoredClipsAndRejectsUnknownNames) {
-  auto j = nlohmann::json::parse(R"({"name": "Click", "kind": "PunchScale", "duration": 0.25,
+  auto j = engine::Json::parse(R"({"name": "Click", "kind": "PunchScale", "duration": 0.25,
       "values": [0.15], "ease": "OutBack", "loops": -1, "loopType": "Yoyo", "target": "Model"})");
   AnimationClip clip = j.get<AnimationClip>();
   EXPECT_EQ(clip.name, "Click");
@@ -46,10 +46,10 @@ TEST(AnimationClipJson, ReadsAuthoredClipsAndRejectsUnknownNames) {
   EXPECT_EQ(clip.loops, -1);
   EXPECT_EQ(clip.loopType, tween::LoopType::Yoyo);
   EXPECT_EQ(clip.target, "Model");
-  nlohmann::json back = clip;
+  engine::Json back = clip;
   EXPECT_EQ(back.get<AnimationClip>().target, "Model");
 
-  auto minimal = nlohmann::json::parse(R"({"name": "FadeOut", "kind": "Fade", "values": [0]})");
+  auto minimal = engine::Json::parse(R"({"name": "FadeOut", "kind": "Fade", "values": [0]})");
   EXPECT_EQ(minimal.get<AnimationClip>().ease, Ease::Default);
 
   struct Bad {
@@ -63,7 +63,7 @@ TEST(AnimationClipJson, ReadsAuthoredClipsAndRejectsUnknownNames) {
   };
   for (const auto& b : bad) {
     try {
-      nlohmann::json::parse(b.json).get<AnimationClip>();
+      engine::Json::parse(b.json).get<AnimationClip>();
       ADD_FAILURE() << b.json;
     } catch (const Error& e) {
       EXPECT_STREQ(e.what(), b.message);
