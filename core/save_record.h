@@ -9,6 +9,7 @@
 //       Save::Member("Position_X", &BoxSaveData::Position_X));
 //   void to_json(Json& j, const BoxSaveData& r) { Save::WriteRecord(j, r, kBoxSaveData); }
 //   void from_json(const Json& j, BoxSaveData& r) { Save::ReadRecord(j, r, kBoxSaveData); }
+#include <optional>
 #include <tuple>
 #include <type_traits>
 #include <utility>
@@ -31,6 +32,14 @@ struct OptionalMember {
   V R::*member;
 };
 
+// An optional value that is always written (null when empty) and read only when present: a
+// member the file format keeps even when the record has nothing for it.
+template <typename R, typename V>
+struct NullableMember {
+  const char* name;
+  std::optional<V> R::*member;
+};
+
 // Written with a fixed value and never read: a member the file format keeps for its readers.
 template <typename V>
 struct FixedMember {
@@ -44,6 +53,10 @@ constexpr RecordMember<R, V> Member(const char* name, V R::*member) {
 }
 template <typename R, typename V>
 constexpr OptionalMember<R, V> Optional(const char* name, V R::*member) {
+  return {name, member};
+}
+template <typename R, typename V>
+constexpr NullableMember<R, V> Nullable(const char* name, std::optional<V> R::*member) {
   return {name, member};
 }
 template <typename V>
@@ -76,8 +89,18 @@ template <typename R, typename V>
 struct IsOptional<OptionalMember<R, V>> : std::true_type {};
 
 template <typename V>
+struct IsNullable : std::false_type {};
+template <typename R, typename V>
+struct IsNullable<NullableMember<R, V>> : std::true_type {};
+template <typename V>
+struct IsStdOptional : std::false_type {};
+template <typename V>
+struct IsStdOptional<std::optional<V>> : std::true_type {};
+
+template <typename V>
 Json ValueToJson(const V& v) {
-  if constexpr (std::is_enum_v<V>) return static_cast<int>(v);
+  if constexpr (IsStdOptional<V>::value) return v ? ValueToJson(*v) : Json(nullptr);
+  else if constexpr (std::is_enum_v<V>) return static_cast<int>(v);
   else if constexpr (std::is_same_v<V, engine::UtcTime>) return TimeToJson(v);
   else if constexpr (IsVector<V>::value) {
     Json list = Json::array();
@@ -85,6 +108,21 @@ Json ValueToJson(const V& v) {
     return list;
   } else {
     return Json(v);
+  }
+}
+// A present member into `out`; an optional one is empty when the file has null.
+template <typename V>
+void ReadPresent(const Json& j, const char* record, const char* name, V& out) {
+  if constexpr (IsStdOptional<V>::value) {
+    if (j.at(name).is_null()) {
+      out.reset();
+      return;
+    }
+    typename V::value_type value{};
+    ReadMember(j, record, name, value);
+    out = std::move(value);
+  } else {
+    ReadMember(j, record, name, out);
   }
 }
 }  // namespace detail
@@ -119,8 +157,8 @@ void ReadRecord(const Json& j, R& r, const RecordTable<R, M...>& table, R start 
       [&](const auto&... m) {
         auto read = [&](const auto& one) {
           using One = std::decay_t<decltype(one)>;
-          if constexpr (detail::IsOptional<One>::value) {
-            if (j.is_object() && j.contains(one.name)) ReadMember(j, table.name, one.name, r.*(one.member));
+          if constexpr (detail::IsOptional<One>::value || detail::IsNullable<One>::value) {
+            if (j.is_object() && j.contains(one.name)) detail::ReadPresent(j, table.name, one.name, r.*(one.member));
           } else if constexpr (requires { one.member; }) {
             ReadMember(j, table.name, one.name, r.*(one.member));
           }
