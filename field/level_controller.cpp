@@ -63,17 +63,25 @@ engine::Camera* LevelController::Camera() const {
 
 // ---- starting ---------------------------------------------------------------------------------
 
+namespace {
+// Calls `f(resource, amount)` for every authored resource that counts towards the goal.
+template <typename F>
+void ForEachGoalResource(engine::GameObject* folder, F&& f) {
+  if (!folder) return;
+  for (const auto& childPtr : folder->children()) {
+    auto* r = childPtr->GetComponent<ResourceController>();
+    if (!r || !r->ResourceData || r->Level < 0 ||
+        r->Level >= static_cast<int>(r->ResourceData->FieldGoalAmounts.size()))
+      continue;
+    const auto& amount = r->ResourceData->FieldGoalAmounts[static_cast<size_t>(r->Level)];
+    if (amount.CurrencyType == CurrencyType::FieldGoal) f(*r, amount.Amount);
+  }
+}
+}  // namespace
+
 int LevelController::AuthoredGoal() const {
   int goal = 0;
-  if (engine::GameObject* folder = FieldObjectFolder.Get())
-    for (const auto& childPtr : folder->children()) {
-      auto* r = childPtr->GetComponent<ResourceController>();
-      if (!r || !r->ResourceData || r->Level < 0 ||
-          r->Level >= static_cast<int>(r->ResourceData->FieldGoalAmounts.size()))
-        continue;
-      const auto& amount = r->ResourceData->FieldGoalAmounts[static_cast<size_t>(r->Level)];
-      if (amount.CurrencyType == CurrencyType::FieldGoal) goal += amount.Amount;
-    }
+  ForEachGoalResource(FieldObjectFolder.Get(), [&](const ResourceController&, int amount) { goal += amount; });
   return goal;
 }
 
@@ -84,15 +92,8 @@ void LevelController::Prepare() {
     LevelData->TargetResource = {CurrencyType::FieldGoal, AuthoredGoal()};
     // The goal panel shows what counts: the kind that makes most of the goal.
     std::map<FieldResourceType, int> byKind;
-    if (engine::GameObject* folder = FieldObjectFolder.Get())
-      for (const auto& childPtr : folder->children()) {
-        auto* r = childPtr->GetComponent<ResourceController>();
-        if (!r || !r->ResourceData || r->Level < 0 ||
-            r->Level >= static_cast<int>(r->ResourceData->FieldGoalAmounts.size()))
-          continue;
-        const auto& amount = r->ResourceData->FieldGoalAmounts[static_cast<size_t>(r->Level)];
-        if (amount.CurrencyType == CurrencyType::FieldGoal) byKind[r->FieldResourceType] += amount.Amount;
-      }
+    ForEachGoalResource(FieldObjectFolder.Get(),
+                        [&](const ResourceController& r, int amount) { byKind[r.FieldResourceType] += amount; });
     auto top = std::max_element(byKind.begin(), byKind.end(),
                                 [](const auto& a, const auto& b) { return a.second < b.second; });
     LevelData->TargetResourceIcon =
