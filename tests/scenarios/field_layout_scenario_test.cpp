@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <fstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/camera.h"
@@ -121,24 +122,36 @@ class FieldLayout : public Scenario {
   }
 };
 
-TEST_F(FieldLayout, PanelsStayOnTheirOwnCellOnEveryLevelAtItsStartAndInPlayAtEveryTextSize) {
+// Every fourth level from its own start, so CTest runs the slices side by side.
+constexpr int kSlices = 4;
+
+class FieldLayoutSlice : public FieldLayout, public testing::WithParamInterface<std::tuple<const char*, int>> {};
+
+TEST_P(FieldLayoutSlice, PanelsStayOnTheirOwnCellOnEveryLevelAtItsStartAndInPlay) {
+  const std::string size = std::get<0>(GetParam());
+  const int slice = std::get<1>(GetParam());
   Start();
   Ok("until-ready");
   const int levels = Tillwright::Manager::Games::FieldManager::Instance()->LevelCount();
-  ASSERT_GT(levels, 0);
-  for (const std::string size : {"normal", "larger"}) {
-    for (int level = 0; level < levels; ++level) {
-      SCOPED_TRACE("level " + std::to_string(level) + ", text size " + size);
-      driver.reset();
-      dataDir = tw_test::FreshDataDir("layout_" + size + "_" + std::to_string(level));
-      ASSERT_NO_FATAL_FAILURE(StartOnLevel(level, size));
-      CheckPanels("at the start");
-      // Busy: the bot buys, opens, places and harvests for a while.
-      auto bot = Bot();
-      bot.PlayUntil([](const json&) { return false; }, 50);
-      CheckPanels("in play");
-    }
+  ASSERT_GT(levels, slice);
+  for (int level = slice; level < levels; level += kSlices) {
+    SCOPED_TRACE("level " + std::to_string(level) + ", text size " + size);
+    driver.reset();
+    dataDir = tw_test::FreshDataDir("layout_" + size + "_" + std::to_string(level));
+    ASSERT_NO_FATAL_FAILURE(StartOnLevel(level, size));
+    CheckPanels("at the start");
+    // Busy: the bot buys, opens, places and harvests for a while.
+    auto bot = Bot();
+    bot.PlayUntil([](const json&) { return false; }, 50);
+    CheckPanels("in play");
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryTextSize, FieldLayoutSlice,
+                         testing::Combine(testing::Values("normal", "larger"), testing::Range(0, kSlices)),
+                         [](const testing::TestParamInfo<FieldLayoutSlice::ParamType>& info) {
+                           return std::string(std::get<0>(info.param)) + "_levels_from_" +
+                                  std::to_string(std::get<1>(info.param));
+                         });
 
 }  // namespace
