@@ -373,6 +373,27 @@ const Case kCases[] = {
        line = b.LineOf(file, "LevelTrigger,two");
        names = "level ID \"two\"";
      }},
+    {"EffectOfALooksFile",
+     [](const BrokenCopy& b, std::string& file, int& line, std::string& names) {
+       file = "looks/effects.json";
+       b.EditText(file, [](std::string& t) { t.replace(t.find("\"particle\": \"cloud\""), 19, "\"particle\": \"smoke\""); });
+       line = b.LineOf(file, "\"Poof\"");
+       names = "effect 'Poof': particle must be";
+     }},
+    {"TutorialsThatDoNotParse",
+     [](const BrokenCopy& b, std::string& file, int& line, std::string& names) {
+       file = "tutorial/tutorials.json";
+       b.EditText(file, [](std::string& t) { t.replace(t.find("\"tutorials\": ["), 14, "\"tutorials\": [,"); });
+       line = b.LineOf(file, "[,");
+       names = "not valid JSON";
+     }},
+    {"AdRewardOutOfRange",
+     [](const BrokenCopy& b, std::string& file, int& line, std::string& names) {
+       file = "ads/open_chest_multiplier.json";
+       b.EditJson(file, [](Json& j) { j["Multiplier"] = 0; });
+       line = b.LineOf(file, "\"Multiplier\"");
+       names = "Multiplier must be a whole number";
+     }},
     {"AdRewardTheGameAsksFor",
      [](const BrokenCopy& b, std::string& file, int& line, std::string& names) {
        file = "ads/open_chest_multiplier.json";
