@@ -12,6 +12,7 @@
 #include "engine/assets.h"
 #include "engine/content.h"
 #include "engine/content_error.h"
+#include "engine/content_report.h"
 #include "engine/log.h"
 #include "engine/runtime.h"
 
@@ -138,10 +139,12 @@ std::shared_ptr<AdRewardData> LoadAdRewardData(const std::string& address, std::
   engine::Assets& assets = engine::Runtime::Current().GetAssets();
   if (!assets.Has(address)) RegisterAdRewardAssets(assets, engine::Content::Root());
   std::string why;
-  auto data = assets.LoadNow<AdRewardData>(address, &why);
+  std::optional<engine::ContentError> fault;
+  auto data = assets.LoadNow<AdRewardData>(address, &why, &fault);
   if (!data) {
     if (why.empty()) why = "no ad reward at " + address;
-    engine::Log::Error(why);
+    if (fault) engine::ReportContentError(*fault);
+    else engine::Log::Error(why);
   }
   if (error) *error = why;
   return data;

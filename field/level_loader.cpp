@@ -15,6 +15,7 @@
 #include "engine/camera.h"
 #include "engine/content.h"
 #include "engine/content_error.h"
+#include "engine/content_report.h"
 #include "engine/error.h"
 #include "engine/log.h"
 #include "engine/model.h"
@@ -226,7 +227,7 @@ void InitLevelObjects(const BuiltLevel& level) {
     try {
       o->Init();
     } catch (const std::exception& e) {
-      engine::Log::Error(std::string("Field: ") + e.what());
+      engine::LogError(e, "Field: ");
     }
   }
 }

@@ -10,6 +10,7 @@
 
 #include "engine/content.h"
 #include "engine/content_error.h"
+#include "engine/content_report.h"
 #include "engine/log.h"
 
 namespace Tillwright::Manager {
@@ -227,7 +228,7 @@ void SpriteManager::UseContentAtlas() {
     spriteAtlasList.push_back({sheet, SpriteAtlasName::UI});
     defaultSprite = sheet->GetSprite("default");
   } catch (const std::exception& e) {
-    engine::Log::Error(std::string("Icons not loaded: ") + e.what());
+    engine::LogError(e, "Icons not loaded: ");
   }
   if (!defaultSprite) {
     // Something visible rather than nothing: a grey rounded square.

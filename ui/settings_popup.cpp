@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/json.h"
+#include "engine/content_report.h"
 #include "engine/log.h"
 #include "engine/platform.h"
 #include "engine/scene.h"
@@ -78,8 +79,9 @@ SettingsLinks SettingsLinks::Load(const std::string& path, std::optional<engine:
     return FromSite(site, privacy, terms, mail);
   } catch (const std::exception& e) {
     std::string reason = e.what() + kept;
-    engine::Log::Error(path + ": " + reason);
-    if (fault) fault->emplace(path, line, pointer, reason, path + ": " + reason);
+    engine::ContentError error(path, line, pointer, reason, path + ": " + reason);
+    engine::ReportContentError(error);
+    if (fault) fault->emplace(std::move(error));
     return defaults;
   }
 }

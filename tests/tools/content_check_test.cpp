@@ -494,6 +494,40 @@ const Case kCases[] = {
        line = b.LineOf(file, ",,");
        names = "not valid JSON";
      }},
+    {"FarmBuildingTargetNotAnAmount",
+     [](const BrokenCopy& b, std::string& file, int& line, std::string& names) {
+       file = "scenes/farm.json";
+       b.EditJson(file, [](Json& j) { j["buildings"][0]["TargetResource"] = "lots"; });
+       line = ElementLine(b, file, "buildings", 0);
+       names = "buildings/0: TargetResource: {\"CurrencyType\": name, \"Amount\": whole number} expected; the farm stays empty";
+     }},
+    {"FarmLitterCostBelowZero",
+     [](const BrokenCopy& b, std::string& file, int& line, std::string& names) {
+       file = "scenes/farm.json";
+       b.EditJson(file, [](Json& j) { j["litter"][0]["UnlockCost"]["Amount"] = -5; });
+       line = ElementLine(b, file, "litter", 0);
+       names = "litter/0: UnlockCost: {\"CurrencyType\": name, \"Amount\": whole number from 0} expected";
+     }},
+    {"JsonSyntaxErrorOfTheFarm",
+     [](const BrokenCopy& b, std::string& file, int& line, std::string& names) {
+       file = "scenes/farm.json";
+       b.EditText(file, [](std::string& t) { t.replace(t.find("\"origin\": ["), 11, "\"origin\": [,"); });
+       line = b.LineOf(file, "[,");
+       names = "not valid JSON";
+     }},
+    {"StoryCharacterPortraitNotText",
+     [](const BrokenCopy& b, std::string& file, int& line, std::string& names) {
+       file = "story/story.json";
+       b.EditJson(file, [](Json& j) { j["Characters"][1]["Portrait"] = 7; });
+       names = "Characters[1]: 'Portrait' must be text";
+     }},
+    {"SettingsLinkNotText",
+     [](const BrokenCopy& b, std::string& file, int& line, std::string& names) {
+       file = "settings/links.json";
+       b.EditJson(file, [](Json& j) { j["supportMail"] = 5; });
+       line = b.LineOf(file, "\"supportMail\"");
+       names = "must be string";
+     }},
     {"MissionFileMissing",
      [](const BrokenCopy& b, std::string& file, int& line, std::string& names) {
        file = "missions/missions.csv";
