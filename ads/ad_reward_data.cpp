@@ -11,7 +11,8 @@
 #include "engine/json.h"
 #include "engine/assets.h"
 #include "engine/content.h"
-#include "engine/error.h"
+#include "engine/content_error.h"
+#include "engine/content_report.h"
 #include "engine/log.h"
 #include "engine/runtime.h"
 
@@ -22,40 +23,42 @@ namespace {
 using engine::Json;
 constexpr const char* kLabel = "AdRewards";
 
-[[noreturn]] void Fail(const std::string& source, const std::string& what) {
-  throw engine::Error(source + ": " + what);
+// `pointer`: the member that is wrong, or the object that lacks it.
+[[noreturn]] void Fail(const std::string& source, const std::string& pointer, const std::string& what) {
+  throw engine::ContentError(source, 0, pointer, what);
 }
 
-const Json& Member(const Json& j, const char* name, const std::string& source) {
+const Json& Member(const Json& j, const char* name, const std::string& source, const std::string& in = "") {
   auto it = j.find(name);
-  if (it == j.end()) Fail(source, std::string(name) + " missing");
+  if (it == j.end()) Fail(source, in, std::string(name) + " missing");
   return *it;
 }
 
 BankSpace::CurrencyAmount ReadCurrencyAmount(const Json& v, const std::string& source) {
-  if (!v.is_object()) Fail(source, "CurrencyReward: an object {\"CurrencyType\": ..., \"Amount\": ...} expected");
+  const std::string at = "/CurrencyReward";
+  if (!v.is_object()) Fail(source, at, "CurrencyReward: an object {\"CurrencyType\": ..., \"Amount\": ...} expected");
   BankSpace::CurrencyAmount a;
-  const Json& type = Member(v, "CurrencyType", source);
+  const Json& type = Member(v, "CurrencyType", source, at);
   if (type.is_string()) {
     auto parsed = Tillwright::Core::EnumFromString<BankSpace::CurrencyType>(type.get<std::string>());
-    if (!parsed) Fail(source, "CurrencyReward: unknown CurrencyType '" + type.get<std::string>() + "'");
+    if (!parsed) Fail(source, at, "CurrencyReward: unknown CurrencyType '" + type.get<std::string>() + "'");
     a.CurrencyType = *parsed;
   } else if (type.is_number_integer()) {
     auto value = static_cast<BankSpace::CurrencyType>(type.get<int>());
-    if (!Tillwright::Core::EnumIsNamed(value)) Fail(source, "CurrencyReward: unknown CurrencyType " + type.dump());
+    if (!Tillwright::Core::EnumIsNamed(value)) Fail(source, at, "CurrencyReward: unknown CurrencyType " + type.dump());
     a.CurrencyType = value;
   } else {
-    Fail(source, "CurrencyReward: CurrencyType must be a name or a number");
+    Fail(source, at, "CurrencyReward: CurrencyType must be a name or a number");
   }
-  const Json& amount = Member(v, "Amount", source);
-  if (!amount.is_number_integer()) Fail(source, "CurrencyReward: Amount must be a whole number");
+  const Json& amount = Member(v, "Amount", source, at);
+  if (!amount.is_number_integer()) Fail(source, at, "CurrencyReward: Amount must be a whole number");
   a.Amount = amount.get<int32_t>();
   return a;
 }
 
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) throw engine::Error(path + ": cannot be read");
+  if (!in) throw engine::ContentError(path, 0, "", "cannot be read");
   std::stringstream ss;
   ss << in.rdbuf();
   return ss.str();
@@ -73,18 +76,20 @@ std::shared_ptr<AdRewardData> ParseAdRewardData(const std::string& jsonText, con
   try {
     j = Json::parse(jsonText);
   } catch (const Json::parse_error& e) {
-    Fail(source, std::string("not valid JSON: ") + e.what());
+    std::string reason = std::string("not valid JSON: ") + e.what();
+    throw engine::ContentError(source, engine::LineAt(jsonText, e.byte > 0 ? e.byte - 1 : 0), "", reason,
+                               source + ": " + reason);
   }
-  if (!j.is_object()) Fail(source, "a JSON object expected");
+  if (!j.is_object()) Fail(source, "", "a JSON object expected");
   const Json& typeValue = Member(j, "Type", source);
-  if (!typeValue.is_string()) Fail(source, "Type must be a text");
+  if (!typeValue.is_string()) Fail(source, "/Type", "Type must be a text");
   const std::string type = typeValue.get<std::string>();
 
   if (type == "AdTimeRewardData") {
     auto r = std::make_shared<AdTimeRewardData>();
     const Json& s = Member(j, "SecondsReward", source);
     if (!s.is_number() || !std::isfinite(s.get<double>()) || s.get<double>() < 0)
-      Fail(source, "SecondsReward must be a number of seconds, 0 or more");
+      Fail(source, "/SecondsReward", "SecondsReward must be a number of seconds, 0 or more");
     r->SecondsReward = s.get<float>();
     return r;
   }
@@ -92,7 +97,7 @@ std::shared_ptr<AdRewardData> ParseAdRewardData(const std::string& jsonText, con
     auto r = std::make_shared<AdMultiplierData>();
     const Json& m = Member(j, "Multiplier", source);
     if (!m.is_number_integer() || m.get<long long>() < 1 || m.get<long long>() > 1000)
-      Fail(source, "Multiplier must be a whole number from 1 to 1000");
+      Fail(source, "/Multiplier", "Multiplier must be a whole number from 1 to 1000");
     r->Multiplier = m.get<int>();
     return r;
   }
@@ -103,7 +108,7 @@ std::shared_ptr<AdRewardData> ParseAdRewardData(const std::string& jsonText, con
   }
   if (type == "CleanLitterRewardData") return std::make_shared<CleanLitterRewardData>();
   if (type == "FinishProductionRewardData") return std::make_shared<FinishProductionRewardData>();
-  Fail(source, "Type: '" + type + "' is not a kind of ad reward");
+  Fail(source, "/Type", "Type: '" + type + "' is not a kind of ad reward");
 }
 
 void RegisterAdRewardAssets(engine::Assets& assets, const std::string& contentRoot) {
@@ -134,10 +139,12 @@ std::shared_ptr<AdRewardData> LoadAdRewardData(const std::string& address, std::
   engine::Assets& assets = engine::Runtime::Current().GetAssets();
   if (!assets.Has(address)) RegisterAdRewardAssets(assets, engine::Content::Root());
   std::string why;
-  auto data = assets.LoadNow<AdRewardData>(address, &why);
+  std::optional<engine::ContentError> fault;
+  auto data = assets.LoadNow<AdRewardData>(address, &why, &fault);
   if (!data) {
     if (why.empty()) why = "no ad reward at " + address;
-    engine::Log::Error(why);
+    if (fault) engine::ReportContentError(*fault);
+    else engine::Log::Error(why);
   }
   if (error) *error = why;
   return data;

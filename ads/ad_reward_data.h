@@ -49,7 +49,7 @@ inline constexpr const char* kOpenChestMultiplierReward = "ads/open_chest_multip
 inline constexpr const char* kCleanLitterReward = "ads/clean_litter";
 inline constexpr const char* kFinishProductionReward = "ads/finish_production";
 
-// Reads one reward; throws engine::Error naming `source` and what is wrong.
+// Reads one reward; throws engine::ContentError naming `source`, the member and what is wrong.
 std::shared_ptr<AdRewardData> ParseAdRewardData(const std::string& jsonText, const std::string& source);
 // Registers every content/ads/*.json under its address (skipping addresses already there). A
 // file that can't be read fails when it is loaded, with its path and the reason.

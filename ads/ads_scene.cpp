@@ -9,6 +9,7 @@
 #include "ads/local_video_provider.h"
 #include "core/game_manager.h"
 #include "engine/content.h"
+#include "engine/content_report.h"
 #include "engine/log.h"
 #include "engine/runtime.h"
 
@@ -79,7 +80,7 @@ void WireGameManagerAdLogs(Manager::Games::GameManager& gameManager, AdMediation
     service.Register();
   } catch (const std::exception& e) {
     // As a failure at the game manager's creation: logged, and play goes on without videos.
-    engine::Log::Error(e.what());
+    engine::LogError(e);
   }
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "engine/content_report.h"
 #include "engine/event.h"
 #include "engine/log.h"
 #include "engine/time.h"
@@ -95,7 +96,11 @@ void Assets::Process() {
   pending_ = std::move(later);
   for (auto& [address, state, frame] : batch) {
     Complete(address, *state);
-    if (!state->succeeded) Log::Error("Loading \"" + address + "\" failed: " + state->error);
+    if (!state->succeeded) {
+      std::string context = "Loading \"" + address + "\" failed: ";
+      if (state->fault) ReportContentError(*state->fault, context);
+      else Log::Error(context + state->error);
+    }
     auto callbacks = std::move(state->onCompleted);
     for (auto& cb : callbacks) {
       try {

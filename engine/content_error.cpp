@@ -23,13 +23,28 @@ ContentError::ContentError(std::string file, int line, std::string pointer, std:
                            const std::string& message)
     : Error(message), file_(std::move(file)), line_(line), pointer_(std::move(pointer)), reason_(std::move(reason)) {}
 
+namespace {
+void AppendPointerEscaped(std::string& out, std::string_view name) {
+  for (char ch : name) out += ch == '~' ? std::string("~0") : ch == '/' ? std::string("~1") : std::string(1, ch);
+}
+}  // namespace
+
+std::string JsonPointer(std::initializer_list<std::string_view> parts) {
+  std::string out;
+  for (auto part : parts) {
+    out += '/';
+    AppendPointerEscaped(out, part);
+  }
+  return out;
+}
+
 std::string MemberPathPointer(std::string_view path) {
   std::string out;
   std::string name;
   auto flush = [&] {
     if (name.empty()) return;
     out += '/';
-    for (char ch : name) out += ch == '~' ? std::string("~0") : ch == '/' ? std::string("~1") : std::string(1, ch);
+    AppendPointerEscaped(out, name);
     name.clear();
   };
   for (size_t i = 0; i < path.size(); ++i) {

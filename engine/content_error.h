@@ -3,6 +3,7 @@
 // Loaders raise it so that whoever reports it (the content check) names the place without
 // reading it back out of a message.
 #include <cstddef>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -29,6 +30,8 @@ class ContentError : public Error {
   std::string reason_;
 };
 
+// "/looks/a~1b/parts/0" from its parts, each escaped as JSON pointers are.
+std::string JsonPointer(std::initializer_list<std::string_view> parts);
 // "objects[3].cell" -> "/objects/3/cell" (names escaped as JSON pointers are).
 std::string MemberPathPointer(std::string_view path);
 // The 1-based line of byte `offset` of `text`.

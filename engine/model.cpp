@@ -28,6 +28,16 @@ struct LookError {
 
 std::string Quoted(const std::string& s) { return "'" + s + "'"; }
 
+// Discarded when it isn't JSON; `line` then names where the parser stopped.
+Json ParseLooksJson(const std::string& text, int& line) {
+  try {
+    return Json::parse(text);
+  } catch (const Json::parse_error& e) {
+    line = LineAt(text, e.byte > 0 ? e.byte - 1 : 0);
+    return Json(Json::value_t::discarded);
+  }
+}
+
 bool IsHex(std::string_view v) {
   if (v.size() != 7 && v.size() != 9) return false;
   if (v[0] != '#') return false;
@@ -155,7 +165,7 @@ LookLibrary LookLibrary::LoadContent(const std::string& contentRoot) {
   auto read = [&](const fs::path& p, std::string& out) {
     std::ifstream in(p, std::ios::binary);
     if (!in) {
-      lib.errors_.push_back(p.string() + ": cannot be read");
+      lib.errors_.emplace_back(p.string(), 0, "", "cannot be read");
       return false;
     }
     std::ostringstream ss;
@@ -170,7 +180,7 @@ LookLibrary LookLibrary::LoadContent(const std::string& contentRoot) {
   std::error_code ec;
   for (auto& entry : fs::directory_iterator(root / "looks", ec))
     if (entry.is_regular_file() && entry.path().extension() == ".json") files.push_back(entry.path());
-  if (ec) lib.errors_.push_back((root / "looks").string() + ": cannot be listed: " + ec.message());
+  if (ec) lib.errors_.emplace_back((root / "looks").string(), 0, "", "cannot be listed: " + ec.message());
   std::sort(files.begin(), files.end());
   for (auto& f : files)
     if (read(f, text)) lib.AddLooks(text, f.string());
@@ -179,15 +189,18 @@ LookLibrary LookLibrary::LoadContent(const std::string& contentRoot) {
 }
 
 void LookLibrary::AddPalette(const std::string& text, const std::string& source) {
-  Json j = Json::parse(text, nullptr, false);
+  int line = 0;
+  Json j = ParseLooksJson(text, line);
   if (j.is_discarded() || !j.is_object() || !j.contains("colors") || !j["colors"].is_object()) {
-    errors_.push_back(source + ": not a palette (expected {\"colors\": {\"name\": \"#rrggbb\"}})");
+    errors_.emplace_back(source, line, "", "not a palette (expected {\"colors\": {\"name\": \"#rrggbb\"}})",
+                         source + ": not a palette (expected {\"colors\": {\"name\": \"#rrggbb\"}})");
     Link();
     return;
   }
   for (auto it = j["colors"].begin(); it != j["colors"].end(); ++it) {
     if (!it.value().is_string() || !IsHex(it.value().get<std::string>())) {
-      errors_.push_back(source + ": colour " + Quoted(it.key()) + " must be \"#rrggbb\" or \"#rrggbbaa\"");
+      errors_.emplace_back(source, 0, JsonPointer({"colors", it.key()}),
+                           "colour " + Quoted(it.key()) + " must be \"#rrggbb\" or \"#rrggbbaa\"");
       continue;
     }
     palette_[it.key()] = Color::FromHex(it.value().get<std::string>().c_str());
@@ -212,15 +225,17 @@ Color LookLibrary::PartColor(const ModelPart& part) const {
 }
 
 void LookLibrary::AddLooks(const std::string& text, const std::string& source) {
-  Json j = Json::parse(text, nullptr, false);
+  int line = 0;
+  Json j = ParseLooksJson(text, line);
   if (j.is_discarded() || !j.is_object()) {
-    errors_.push_back(source + ": not valid JSON (expected {\"looks\": {...}, \"effects\": {...}})");
+    const std::string reason = "not valid JSON (expected {\"looks\": {...}, \"effects\": {...}})";
+    errors_.emplace_back(source, line, "", reason, source + ": " + reason);
     Link();
     return;
   }
   for (auto it = j.begin(); it != j.end(); ++it)
     if (it.key() != "looks" && it.key() != "effects" && it.key() != "comment")
-      errors_.push_back(source + ": unknown member " + Quoted(it.key()));
+      errors_.emplace_back(source, 0, JsonPointer({it.key()}), "unknown member " + Quoted(it.key()));
 
   auto color = [&](const Json& c) {
     if (!c.is_string()) throw LookError{"color must be a palette name or \"#rrggbb\""};
@@ -263,12 +278,11 @@ void LookLibrary::AddLooks(const std::string& text, const std::string& source) {
 
   if (j.contains("looks")) {
     const Json& looks = j["looks"];
-    if (!looks.is_object()) errors_.push_back(source + ": looks must be an object of looks by name");
+    if (!looks.is_object()) errors_.emplace_back(source, 0, "/looks", "looks must be an object of looks by name");
     else
       for (auto it = looks.begin(); it != looks.end(); ++it) {
         const std::string& name = it.key();
         const Json& l = it.value();
-        std::string where = source + ": look " + Quoted(name);
         int partIndex = -1;
         try {
           if (looks_.count(name) || derived_.count(name)) throw LookError{"is defined twice"};
@@ -329,15 +343,21 @@ void LookLibrary::AddLooks(const std::string& text, const std::string& source) {
             looks_[name] = std::move(look);
           }
         } catch (const LookError& e) {
-          errors_.push_back(where + (partIndex >= 0 ? ", part " + std::to_string(partIndex + 1) : "") +
-                            ": " + e.message);
+          std::string pointer = JsonPointer({"looks", name});
+          std::string what = "look " + Quoted(name);
+          if (partIndex >= 0) {
+            pointer += "/parts/" + std::to_string(partIndex);
+            what += ", part " + std::to_string(partIndex + 1);
+          }
+          errors_.emplace_back(source, 0, pointer, what + ": " + e.message);
         }
       }
   }
 
   if (j.contains("effects")) {
     const Json& effects = j["effects"];
-    if (!effects.is_object()) errors_.push_back(source + ": effects must be an object of effect looks by kind");
+    if (!effects.is_object())
+      errors_.emplace_back(source, 0, "/effects", "effects must be an object of effect looks by kind");
     else
       for (auto it = effects.begin(); it != effects.end(); ++it) {
         const Json& e = it.value();
@@ -393,7 +413,8 @@ void LookLibrary::AddLooks(const std::string& text, const std::string& source) {
           }
           effects_[fx.kind] = std::move(fx);
         } catch (const LookError& err) {
-          errors_.push_back(source + ": effect " + Quoted(it.key()) + ": " + err.message);
+          errors_.emplace_back(source, 0, JsonPointer({"effects", it.key()}),
+                               "effect " + Quoted(it.key()) + ": " + err.message);
         }
       }
   }
@@ -409,16 +430,18 @@ void LookLibrary::Link() {
     if (auto it = looks_.find(name); it != looks_.end()) return &it->second;
     auto d = derived_.find(name);
     if (d == derived_.end()) return nullptr;
-    std::string where = d->second.source + ": look " + Quoted(name);
+    auto fault = [&](const std::string& what) {
+      linkErrors_.emplace_back(d->second.source, 0, JsonPointer({"looks", name}), "look " + Quoted(name) + ": " + what);
+    };
     if (!visiting.insert(name).second) {
-      linkErrors_.push_back(where + ": its bases go round in a circle");
+      fault("its bases go round in a circle");
       return nullptr;
     }
     const Look* base = resolve(d->second.base);
     visiting.erase(name);
     if (!base) {
       if (!derived_.count(d->second.base))
-        linkErrors_.push_back(where + ": unknown base " + Quoted(d->second.base));
+        fault("unknown base " + Quoted(d->second.base));
       return nullptr;
     }
     Look look = *base;
@@ -431,7 +454,7 @@ void LookLibrary::Link() {
           p.colorName = colorName;
           p.color = ResolveColor(colorName).value_or(Color{1, 0, 1, 1});
         }
-      if (!found) linkErrors_.push_back(where + ": recolor names no part of " + Quoted(d->second.base) + ": " + Quoted(partName));
+      if (!found) fault("recolor names no part of " + Quoted(d->second.base) + ": " + Quoted(partName));
     }
     look.parts.insert(look.parts.end(), d->second.parts.begin(), d->second.parts.end());
     if (d->second.scale) look.scale = *d->second.scale;
@@ -446,8 +469,10 @@ void LookLibrary::Link() {
     for (auto& p : look.parts)
       if (!p.colorName.empty())
         if (auto c = ResolveColor(p.colorName)) p.color = *c;
-  allErrors_ = errors_;
-  allErrors_.insert(allErrors_.end(), linkErrors_.begin(), linkErrors_.end());
+  allFaults_ = errors_;
+  allFaults_.insert(allFaults_.end(), linkErrors_.begin(), linkErrors_.end());
+  allErrors_.clear();
+  for (const auto& f : allFaults_) allErrors_.push_back(f.what());
 }
 
 const Look* LookLibrary::Find(const std::string& name) const {

@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/content_error.h"
 #include "engine/math.h"
 #include "engine/object.h"
 
@@ -128,6 +129,8 @@ class LookLibrary {
   const std::map<std::string, Color>& Palette() const { return palette_; }
   // One line per problem: file, look or effect, part number and what is wrong.
   const std::vector<std::string>& Errors() const { return allErrors_; }
+  // The same problems, each with its file and the JSON pointer of the look, part or effect.
+  const std::vector<ContentError>& Faults() const { return allFaults_; }
 
  private:
   void Link();
@@ -147,8 +150,9 @@ class LookLibrary {
     std::optional<ModelAnimation> animation;
   };
   std::map<std::string, Derived> derived_;
-  std::vector<std::string> errors_;      // of the files as read
-  std::vector<std::string> linkErrors_;  // of the derived looks, found again at each link
+  std::vector<ContentError> errors_;      // of the files as read
+  std::vector<ContentError> linkErrors_;  // of the derived looks, found again at each link
+  std::vector<ContentError> allFaults_;
   std::vector<std::string> allErrors_;
 };
 

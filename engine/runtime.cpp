@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "engine/content_report.h"
 #include "engine/error.h"
 #include "engine/event.h"
 #include "engine/log.h"
@@ -20,7 +21,9 @@ std::vector<Runtime*>& Living() {
 }
 
 void ReportHandlerError(const char* where, const std::exception* e) {
-  Log::Error(std::string("Error in ") + where + ": " + (e ? e->what() : "unknown error"));
+  std::string context = std::string("Error in ") + where + ": ";
+  if (e) LogError(*e, context);
+  else Log::Error(context + "unknown error");
 }
 
 Runtime::Runtime(RuntimeOptions options) {

@@ -13,7 +13,8 @@
 #include "engine/assets.h"
 #include "engine/camera.h"
 #include "engine/content.h"
-#include "engine/error.h"
+#include "engine/content_error.h"
+#include "engine/content_report.h"
 #include "engine/log.h"
 #include "engine/model.h"
 #include "engine/physics.h"
@@ -32,6 +33,7 @@
 #include "farm/farm_model_controller.h"
 #include "farm/farm_panels.h"
 #include "farm/farm_production_controller.h"
+#include "farm/farm_reader.h"
 #include "farm/farm_scene_objects.h"
 #include "farm/litter_panel.h"
 #include "farm/skin_select_popup.h"
@@ -53,57 +55,6 @@ namespace {
 using engine::Json;
 using engine::GameObject;
 using engine::Vec3;
-
-// What a bad farm file says: the file, the member and what is wrong.
-struct Reader {
-  std::string source;
-  [[noreturn]] void Fail(const std::string& where, const std::string& why) const {
-    throw engine::Error(source + ": " + where + ": " + why);
-  }
-  const Json& Member(const Json& j, const char* name, const std::string& where) const {
-    auto it = j.find(name);
-    if (it == j.end()) Fail(where, std::string(name) + " is missing");
-    return *it;
-  }
-  float Number(const Json& j, const char* name, const std::string& where, float fallback) const {
-    auto it = j.find(name);
-    if (it == j.end()) return fallback;
-    if (!it->is_number()) Fail(where, std::string(name) + ": a number expected");
-    return it->get<float>();
-  }
-  std::string Text(const Json& j, const char* name, const std::string& where, bool required = true) const {
-    auto it = j.find(name);
-    if (it == j.end()) {
-      if (required) Fail(where, std::string(name) + " is missing");
-      return "";
-    }
-    if (!it->is_string()) Fail(where, std::string(name) + ": a text expected");
-    return it->get<std::string>();
-  }
-  Vec3 Vector(const Json& j, const char* name, const std::string& where, Vec3 fallback) const {
-    auto it = j.find(name);
-    if (it == j.end()) return fallback;
-    if (it->is_number()) {
-      float v = it->get<float>();
-      return {v, v, v};
-    }
-    if (!it->is_array() || (it->size() != 2 && it->size() != 3)) Fail(where, std::string(name) + ": [x, y, z] expected");
-    for (const auto& e : *it)
-      if (!e.is_number()) Fail(where, std::string(name) + ": numbers expected");
-    // Two numbers are a place on the ground: [x, z].
-    if (it->size() == 2) return {(*it)[0].get<float>(), 0, (*it)[1].get<float>()};
-    return {(*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>()};
-  }
-  BankSpace::CurrencyAmount Amount(const Json& j, const char* name, const std::string& where) const {
-    const Json& v = Member(j, name, where);
-    if (!v.is_object() || !v.contains("CurrencyType") || !v.contains("Amount") || !v["CurrencyType"].is_string() ||
-        !v["Amount"].is_number_integer())
-      Fail(where, std::string(name) + ": {\"CurrencyType\": name, \"Amount\": whole number} expected");
-    auto type = Tillwright::Core::EnumFromString<BankSpace::CurrencyType>(v["CurrencyType"].get<std::string>());
-    if (!type) Fail(where, std::string(name) + ": '" + v["CurrencyType"].get<std::string>() + "' is not a CurrencyType");
-    return BankSpace::CurrencyAmount(*type, v["Amount"].get<int32_t>());
-  }
-};
 
 struct GrowableDef {
   std::string look;
@@ -225,31 +176,37 @@ void BuildFarmButtonMark(engine::Scene& scene) {
 
 FarmRefs BuildFarmFromJson(engine::Scene& scene, GameObject* gameManagerObject, const std::string& jsonText,
                            const std::string& source) {
-  Reader r{source};
+  FarmReader r{source};
+  const FarmPlace farm = FarmPlace::File();
   Json j;
   try {
     j = Json::parse(jsonText);
+  } catch (const Json::parse_error& e) {
+    // The parser's message as it is, at the line of the byte it stopped at.
+    std::string reason = std::string("not valid JSON: ") + e.what();
+    throw engine::ContentError(source, engine::LineAt(jsonText, e.byte > 0 ? e.byte - 1 : 0), "", reason,
+                               source + ": " + reason);
   } catch (const std::exception& e) {
-    throw engine::Error(source + ": not valid JSON: " + e.what());
+    throw engine::ContentError(source, 0, "", std::string("not valid JSON: ") + e.what());
   }
-  if (!j.is_object()) r.Fail("farm", "an object expected");
+  if (!j.is_object()) r.Fail(farm, "an object expected");
   engine::Assets& assets = Field::FieldAssets();  // the skins are field descriptions too
   FarmRefs refs;
 
-  Vec3 origin = r.Vector(j, "origin", "farm", {200, 0, 0});
+  Vec3 origin = r.Vector(j, "origin", farm, {200, 0, 0});
   refs.farmRoot = scene.CreateObject("Farm");
   refs.farmRoot->transform().SetPosition(origin);
 
   // Production data by address.
   std::map<std::string, std::shared_ptr<BuildingProductionData>> productions;
   if (auto it = j.find("productions"); it != j.end()) {
-    if (!it->is_object()) r.Fail("productions", "an object of address: production expected");
+    if (!it->is_object()) r.Fail(FarmPlace::Top("productions"), "an object of address: production expected");
     for (auto p = it->begin(); p != it->end(); ++p) {
-      std::string where = "productions/" + p.key();
+      FarmPlace where = FarmPlace::Top("productions") / p.key();
       auto d = std::make_shared<BuildingProductionData>();
       d->Address = p.key();
-      d->ProductionTime = r.Number(*p, "ProductionTime", where, 60);
-      if (!(d->ProductionTime > 0)) r.Fail(where, "ProductionTime must be above 0");
+      d->ProductionTime = r.Float(*p, "ProductionTime", where, 60);
+      if (!(d->ProductionTime > 0)) r.Fail(where.Member("ProductionTime"), "ProductionTime must be above 0");
       d->ProductionAmount = r.Amount(*p, "ProductionAmount", where);
       d->FinishProductionCost = r.Amount(*p, "FinishProductionCost", where);
       productions[p.key()] = d;
@@ -257,7 +214,7 @@ FarmRefs BuildFarmFromJson(engine::Scene& scene, GameObject* gameManagerObject, 
     }
   }
 
-  auto loadSkin = [&](const std::string& address, const std::string& where) {
+  auto loadSkin = [&](const std::string& address, const FarmPlace& where) {
     std::string error;
     auto skin = Field::LoadBuildingSkinData(address, &error);
     if (!skin) r.Fail(where, "no skin at '" + address + "': " + error);
@@ -267,34 +224,35 @@ FarmRefs BuildFarmFromJson(engine::Scene& scene, GameObject* gameManagerObject, 
   // Model templates by address.
   std::map<std::string, ModelDef> models;
   if (auto it = j.find("models"); it != j.end()) {
-    if (!it->is_object()) r.Fail("models", "an object of address: model expected");
+    if (!it->is_object()) r.Fail(FarmPlace::Top("models"), "an object of address: model expected");
     for (auto m = it->begin(); m != it->end(); ++m) {
-      std::string where = "models/" + m.key();
+      FarmPlace where = FarmPlace::Top("models") / m.key();
       ModelDef def;
       def.address = m.key();
       def.look = r.Text(*m, "look", where);
-      def.skin = loadSkin(r.Text(*m, "skin", where), where + "/skin");
+      def.skin = loadSkin(r.Text(*m, "skin", where), where / "skin");
       std::string production = r.Text(*m, "production", where, false);
       if (!production.empty()) {
         auto p = productions.find(production);
-        if (p == productions.end()) r.Fail(where, "production: no production '" + production + "'");
+        if (p == productions.end()) r.Fail(where.Member("production"), "production: no production '" + production + "'");
         def.production = p->second;
       }
       if (auto g = m->find("growables"); g != m->end()) {
-        if (!g->is_object()) r.Fail(where, "growables: {\"look\": name, \"at\": [[x, z], ...]} expected");
-        std::string look = r.Text(*g, "look", where + "/growables");
-        const Json& at = r.Member(*g, "at", where + "/growables");
-        if (!at.is_array()) r.Fail(where, "growables/at: a list of places expected");
+        if (!g->is_object()) r.Fail(where.Member("growables"), "growables: {\"look\": name, \"at\": [[x, z], ...]} expected");
+        std::string look = r.Text(*g, "look", where / "growables");
+        const Json& at = r.Member(*g, "at", where / "growables");
+        if (!at.is_array()) r.Fail(where.Member("growables").Member("at"), "growables/at: a list of places expected");
         int i = 0;
         for (const auto& place : at) {
           Json holder = {{"p", place}};
-          GrowableDef gd{look, r.Vector(holder, "p", where + "/growables/at", {}), static_cast<float>((i * 47) % 360)};
+          FarmPlace placeAt = (where / "growables" / "at").Member(std::to_string(i));
+          GrowableDef gd{look, r.Vector(holder, "p", placeAt, {}), static_cast<float>((i * 47) % 360)};
           def.growables.push_back(gd);
           ++i;
         }
       }
       def.readyIcon = r.Text(*m, "ready", where, false);
-      def.readyHeight = r.Number(*m, "readyHeight", where, def.readyHeight);
+      def.readyHeight = r.Float(*m, "readyHeight", where, def.readyHeight);
       def.effect = r.Vector(*m, "effect", where, def.effect);
       models[m.key()] = def;
       scene.RegisterTemplate(m.key(), [def](engine::Scene& s, GameObject* parent) { return BuildModel(s, parent, def); });
@@ -306,21 +264,21 @@ FarmRefs BuildFarmFromJson(engine::Scene& scene, GameObject* gameManagerObject, 
 
   // The ground and everything that only looks nice.
   if (auto it = j.find("decor"); it != j.end()) {
-    if (!it->is_array()) r.Fail("decor", "a list expected");
+    if (!it->is_array()) r.Fail(FarmPlace::Top("decor"), "a list expected");
     int i = 0;
     for (const auto& d : *it) {
-      std::string where = "decor/" + std::to_string(i++);
+      FarmPlace where = FarmPlace::Top("decor") / static_cast<size_t>(i++);
       std::string name = r.Text(d, "name", where, false);
       engine::Model* m = AddLook(scene, refs.farmRoot, name.empty() ? "Decor" : name, r.Text(d, "look", where));
       m->transform().SetLocalPosition(r.Vector(d, "position", where, {}));
-      m->transform().SetLocalEulerAngles({0, r.Number(d, "rotation", where, 0), 0});
+      m->transform().SetLocalEulerAngles({0, r.Float(d, "rotation", where, 0), 0});
       m->transform().SetLocalScale(r.Vector(d, "scale", where, {1, 1, 1}));
       m->animationOffset = static_cast<float>(i) * 0.61f;
       std::string ambient = r.Text(d, "ambient", where, false);
       if (ambient == "car") m->gameObject()->AddComponent<CarShakingController>();
       else if (ambient == "fish") m->gameObject()->AddComponent<FishMovementController>();
       else if (ambient == "windmill") m->gameObject()->AddComponent<WindmillRotationController>()->Fan = m->gameObject();
-      else if (!ambient.empty()) r.Fail(where, "ambient: '" + ambient + "' is not car, fish or windmill");
+      else if (!ambient.empty()) r.Fail(where.Member("ambient"), "ambient: '" + ambient + "' is not car, fish or windmill");
     }
   }
 
@@ -330,28 +288,28 @@ FarmRefs BuildFarmFromJson(engine::Scene& scene, GameObject* gameManagerObject, 
   // Buildings, in the save order.
   std::vector<std::vector<std::string>> connections;
   std::map<std::string, FarmBuildingController*> byID;
-  const Json& buildings = r.Member(j, "buildings", "farm");
-  if (!buildings.is_array()) r.Fail("buildings", "a list expected");
+  const Json& buildings = r.Member(j, "buildings", farm);
+  if (!buildings.is_array()) r.Fail(FarmPlace::Top("buildings"), "a list expected");
   std::vector<std::shared_ptr<BuildingSkinData>> allSkins;
   for (size_t i = 0; i < buildings.size(); ++i) {
     const Json& b = buildings[i];
-    std::string where = "buildings/" + std::to_string(i);
+    FarmPlace where = FarmPlace::Top("buildings") / i;
     auto data = std::make_shared<BuildingData>();
     data->BuildingID = r.Text(b, "BuildingID", where);
-    if (byID.count(data->BuildingID)) r.Fail(where, "BuildingID '" + data->BuildingID + "' is used twice");
+    if (byID.count(data->BuildingID)) r.Fail(where.Member("BuildingID"), "BuildingID '" + data->BuildingID + "' is used twice");
     data->BuildingName = r.Text(b, "BuildingName", where, false);
     if (data->BuildingName.empty()) data->BuildingName = data->BuildingID;
     data->TargetResource = r.Amount(b, "TargetResource", where);
     data->Address = "farm/buildings/" + data->BuildingID;
     const Json& skins = r.Member(b, "skins", where);
-    if (!skins.is_array() || skins.empty()) r.Fail(where, "skins: a list of skin addresses expected");
+    if (!skins.is_array() || skins.empty()) r.Fail(where.Member("skins"), "skins: a list of skin addresses expected");
     for (const auto& s : skins) {
-      if (!s.is_string()) r.Fail(where, "skins: addresses expected");
-      auto skin = loadSkin(s.get<std::string>(), where + "/skins");
+      if (!s.is_string()) r.Fail(where.Member("skins"), "skins: addresses expected");
+      auto skin = loadSkin(s.get<std::string>(), where / "skins");
       if (skin->BuildingName != data->BuildingID)
-        r.Fail(where, "skins: '" + skin->Addressable + "' belongs to '" + skin->BuildingName + "'");
+        r.Fail(where.Member("skins"), "skins: '" + skin->Addressable + "' belongs to '" + skin->BuildingName + "'");
       if (!scene.HasTemplate(skin->modelPrefab))
-        r.Fail(where, "skins: the model '" + skin->modelPrefab + "' of '" + skin->Addressable + "' is not in models");
+        r.Fail(where.Member("skins"), "skins: the model '" + skin->modelPrefab + "' of '" + skin->Addressable + "' is not in models");
       data->BuildingSkinDatas.push_back(skin);
       allSkins.push_back(skin);
     }
@@ -360,14 +318,14 @@ FarmRefs BuildFarmFromJson(engine::Scene& scene, GameObject* gameManagerObject, 
 
     GameObject* obj = scene.CreateObject(data->BuildingID, refs.farmRoot);
     obj->transform().SetLocalPosition(r.Vector(b, "position", where, {}));
-    obj->transform().SetLocalEulerAngles({0, r.Number(b, "rotation", where, 0), 0});
+    obj->transform().SetLocalEulerAngles({0, r.Float(b, "rotation", where, 0), 0});
     Vec3 size = r.Vector(b, "size", where, {3, 2.5f, 3});
     auto* building = obj->AddComponent<FarmBuildingController>();
     building->BuildingData = data;
     std::string type = r.Text(b, "type", where, false);
     if (!type.empty()) {
       auto t = Tillwright::Core::EnumFromString<FarmBuildingType>(type);
-      if (!t) r.Fail(where, "type: '" + type + "' is not Main or Side");
+      if (!t) r.Fail(where.Member("type"), "type: '" + type + "' is not Main or Side");
       building->FarmBuildingType = *t;
     }
     auto* collider = obj->AddComponent<engine::BoxCollider>();
@@ -394,7 +352,7 @@ FarmRefs BuildFarmFromJson(engine::Scene& scene, GameObject* gameManagerObject, 
     building->BuildingEffectPosition = place("BuildingEffectPosition", {0, size.y * 0.6f, 0});
     building->CameraFocusPosition = obj;
     std::string locked = r.Text(b, "lockedModel", where);
-    if (!scene.HasTemplate(locked)) r.Fail(where, "lockedModel: '" + locked + "' is not in models");
+    if (!scene.HasTemplate(locked)) r.Fail(where.Member("lockedModel"), "lockedModel: '" + locked + "' is not in models");
     FarmModelController* model = CreateModel(obj, locked);
     if (model) {
       model->gameObject()->SetParent(folder, false);
@@ -403,9 +361,9 @@ FarmRefs BuildFarmFromJson(engine::Scene& scene, GameObject* gameManagerObject, 
     building->MainModel = model;
     std::vector<std::string> connected;
     if (auto c = b.find("ConnectedBuildings"); c != b.end()) {
-      if (!c->is_array()) r.Fail(where, "ConnectedBuildings: a list of BuildingIDs expected");
+      if (!c->is_array()) r.Fail(where.Member("ConnectedBuildings"), "ConnectedBuildings: a list of BuildingIDs expected");
       for (const auto& id : *c) {
-        if (!id.is_string()) r.Fail(where, "ConnectedBuildings: BuildingIDs expected");
+        if (!id.is_string()) r.Fail(where.Member("ConnectedBuildings"), "ConnectedBuildings: BuildingIDs expected");
         connected.push_back(id.get<std::string>());
       }
     }
@@ -416,7 +374,8 @@ FarmRefs BuildFarmFromJson(engine::Scene& scene, GameObject* gameManagerObject, 
   for (size_t i = 0; i < refs.buildings.size(); ++i)
     for (const auto& id : connections[i]) {
       auto it = byID.find(id);
-      if (it == byID.end()) r.Fail("buildings/" + std::to_string(i), "ConnectedBuildings: no building '" + id + "'");
+      if (it == byID.end())
+        r.Fail((FarmPlace::Top("buildings") / i).Member("ConnectedBuildings"), "ConnectedBuildings: no building '" + id + "'");
       refs.buildings[i]->ConnectedBuildings.emplace_back(it->second);
     }
 
@@ -428,15 +387,15 @@ FarmRefs BuildFarmFromJson(engine::Scene& scene, GameObject* gameManagerObject, 
   Vec3 euler = Tillwright::Manager::InputManager::kDefaultCameraEuler;
   Vec3 look = origin;
   if (cam) {
-    refs.farmCamera->fieldOfView = r.Number(*cam, "fieldOfView", "camera", 50);
-    look = origin + r.Vector(*cam, "lookAt", "camera", {});
+    refs.farmCamera->fieldOfView = r.Float(*cam, "fieldOfView", FarmPlace::Top("camera"), 50);
+    look = origin + r.Vector(*cam, "lookAt", FarmPlace::Top("camera"), {});
     refs.farmCamera->backgroundColor = engine::Color{0.55f, 0.78f, 0.92f, 1};
   }
   auto* drag = camObject->AddComponent<Tillwright::Manager::FarmDragCamera>();
   drag->FarmCamera = refs.farmCamera;
   Vec3 offset = Tillwright::Manager::InputManager::FocusOffsetFor(euler, Tillwright::Manager::InputManager::kDefaultCameraHeight);
-  Vec3 lo = r.Vector(cam ? *cam : Json::object(), "min", "camera", {-8, 0, -8});
-  Vec3 hi = r.Vector(cam ? *cam : Json::object(), "max", "camera", {8, 0, 8});
+  Vec3 lo = r.Vector(cam ? *cam : Json::object(), "min", FarmPlace::Top("camera"), {-8, 0, -8});
+  Vec3 hi = r.Vector(cam ? *cam : Json::object(), "max", FarmPlace::Top("camera"), {8, 0, 8});
   drag->MinXPosition = origin.x + lo.x + offset.x;
   drag->MaxXPosition = origin.x + hi.x + offset.x;
   drag->MinZPosition = origin.z + lo.z + offset.z;
@@ -464,10 +423,10 @@ FarmRefs BuildFarmFromJson(engine::Scene& scene, GameObject* gameManagerObject, 
   refs.farmManager->BuildingSkinDatas = allSkins;
   for (auto* b : refs.buildings) refs.farmManager->FarmBuildings.emplace_back(b);
   BuildFarmLitterAndBlockers(scene, j, source, refs.farmRoot, litter, buildingLitter, byID, *refs.farmManager);
-  std::string start = r.Text(j, "StartBuilding", "farm", !refs.buildings.empty());
+  std::string start = r.Text(j, "StartBuilding", farm, !refs.buildings.empty());
   if (!refs.buildings.empty()) {
     auto startIt = byID.find(start);
-    if (startIt == byID.end()) r.Fail("StartBuilding", "no building '" + start + "'");
+    if (startIt == byID.end()) r.Fail(FarmPlace::Top("StartBuilding"), "no building '" + start + "'");
     refs.farmManager->StartBuilding = startIt->second;
   }
 
@@ -504,10 +463,10 @@ FarmRefs BuildFarm(engine::Scene& scene, GameObject* gameManagerObject) {
     text = s.str();
   }
   try {
-    if (!in) throw engine::Error(path + ": cannot be read");
+    if (!in) throw engine::ContentError(path, 0, "", "cannot be read");
     return BuildFarmFromJson(scene, gameManagerObject, text, kFarmScenePath);
   } catch (const std::exception& e) {
-    engine::Log::Error(std::string("Farm: ") + e.what() + "; the farm stays empty");
+    engine::LogError(e, "Farm: ", "; the farm stays empty");
   }
   // An empty farm still starts, so the boot never waits for it.
   return BuildFarmFromJson(scene, gameManagerObject,

@@ -29,7 +29,7 @@ struct FarmRefs {
 };
 
 // Builds the farm described by the JSON text (`source` names it in messages). Throws
-// engine::Error naming the source and the member on a bad description.
+// engine::ContentError naming the source and the member (its JSON pointer) on a bad description.
 FarmRefs BuildFarmFromJson(engine::Scene& scene, engine::GameObject* gameManagerObject, const std::string& jsonText,
                            const std::string& source);
 // The shipped farm; a farm file that cannot be read is logged and leaves an empty farm that

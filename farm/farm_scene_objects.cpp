@@ -5,13 +5,13 @@
 #include "engine/json.h"
 #include "core/enum_names.h"
 #include "engine/animation.h"
-#include "engine/error.h"
 #include "engine/model.h"
 #include "engine/physics.h"
 #include "engine/scene.h"
 #include "farm/farm_building_controller.h"
 #include "farm/farm_manager.h"
 #include "farm/farm_object_controller.h"
+#include "farm/farm_reader.h"
 #include "farm/litter_controller.h"
 
 namespace Farm {
@@ -21,55 +21,6 @@ namespace {
 using engine::Json;
 using engine::GameObject;
 using engine::Vec3;
-
-struct Reader {
-  std::string source;
-  [[noreturn]] void Fail(const std::string& where, const std::string& why) const {
-    throw engine::Error(source + ": " + where + ": " + why);
-  }
-  std::string Text(const Json& j, const char* name, const std::string& where, bool required) const {
-    auto it = j.find(name);
-    if (it == j.end()) {
-      if (required) Fail(where, std::string(name) + " is missing");
-      return "";
-    }
-    if (!it->is_string()) Fail(where, std::string(name) + ": a text expected");
-    return it->get<std::string>();
-  }
-  double Number(const Json& j, const char* name, const std::string& where, double fallback) const {
-    auto it = j.find(name);
-    if (it == j.end()) return fallback;
-    if (!it->is_number()) Fail(where, std::string(name) + ": a number expected");
-    return it->get<double>();
-  }
-  Vec3 Vector(const Json& j, const char* name, const std::string& where, Vec3 fallback) const {
-    auto it = j.find(name);
-    if (it == j.end()) return fallback;
-    if (it->is_number()) {
-      float v = it->get<float>();
-      return {v, v, v};
-    }
-    if (!it->is_array() || (it->size() != 2 && it->size() != 3)) Fail(where, std::string(name) + ": [x, z] or [x, y, z] expected");
-    for (const auto& e : *it)
-      if (!e.is_number()) Fail(where, std::string(name) + ": numbers expected");
-    if (it->size() == 2) return {(*it)[0].get<float>(), 0, (*it)[1].get<float>()};
-    return {(*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>()};
-  }
-  BankSpace::CurrencyAmount Amount(const Json& j, const char* name, const std::string& where, bool required) const {
-    auto it = j.find(name);
-    if (it == j.end()) {
-      if (required) Fail(where, std::string(name) + " is missing");
-      return {};
-    }
-    const Json& v = *it;
-    if (!v.is_object() || !v.contains("CurrencyType") || !v.contains("Amount") || !v["CurrencyType"].is_string() ||
-        !v["Amount"].is_number_integer() || v["Amount"].get<int64_t>() < 0)
-      Fail(where, std::string(name) + ": {\"CurrencyType\": name, \"Amount\": whole number from 0} expected");
-    auto type = Tillwright::Core::EnumFromString<BankSpace::CurrencyType>(v["CurrencyType"].get<std::string>());
-    if (!type) Fail(where, std::string(name) + ": '" + v["CurrencyType"].get<std::string>() + "' is not a CurrencyType");
-    return BankSpace::CurrencyAmount(*type, v["Amount"].get<int32_t>());
-  }
-};
 
 engine::Model* AddLook(engine::Scene& scene, GameObject* parent, const std::string& name, const std::string& look) {
   GameObject* obj = scene.CreateObject(name, parent);
@@ -85,7 +36,7 @@ engine::BoxCollider* AddBox(GameObject* obj, Vec3 size) {
   return box;
 }
 
-LitterController* BuildLitter(engine::Scene& scene, const Reader& r, const Json& l, const std::string& where,
+LitterController* BuildLitter(engine::Scene& scene, const FarmReader& r, const Json& l, const FarmPlace& where,
                               const std::string& name, GameObject* parent, GameObject* farmRoot) {
   if (!l.is_object()) r.Fail(where, "an object expected");
   GameObject* obj = scene.CreateObject(name, parent);
@@ -121,17 +72,18 @@ LitterController* BuildLitter(engine::Scene& scene, const Reader& r, const Json&
 void BuildFarmLitterAndBlockers(engine::Scene& scene, const Json& farm, const std::string& source, GameObject* farmRoot,
                                 GameObject* litterFolder, GameObject* buildingLitterFolder,
                                 const std::map<std::string, FarmBuildingController*>& buildings, FarmManager& manager) {
-  Reader r{source};
+  // Litter and blockers may stand on the ground ([x, z]) and cost nothing, never less.
+  FarmReader r{source, "[x, z] or [x, y, z]", true};
   if (auto it = farm.find("litter"); it != farm.end()) {
-    if (!it->is_array()) r.Fail("litter", "a list expected");
+    if (!it->is_array()) r.Fail(FarmPlace::Top("litter"), "a list expected");
     int free = 0, owned = 0;
     for (size_t i = 0; i < it->size(); ++i) {
       const Json& l = (*it)[i];
-      std::string where = "litter/" + std::to_string(i);
+      FarmPlace where = FarmPlace::Top("litter") / i;
       std::string owner = l.is_object() ? r.Text(l, "building", where, false) : "";
       if (!owner.empty()) {
         auto b = buildings.find(owner);
-        if (b == buildings.end()) r.Fail(where, "building: no building '" + owner + "'");
+        if (b == buildings.end()) r.Fail(where.Member("building"), "building: no building '" + owner + "'");
         LitterController* litter =
             BuildLitter(scene, r, l, where, "BuildingLitter_" + std::to_string(owned++), buildingLitterFolder, farmRoot);
         b->second->litter.emplace_back(litter);
@@ -140,22 +92,22 @@ void BuildFarmLitterAndBlockers(engine::Scene& scene, const Json& farm, const st
       LitterController* litter = BuildLitter(scene, r, l, where, "Litter_" + std::to_string(free++), litterFolder, farmRoot);
       litter->BuildingTriggerName = r.Text(l, "BuildingTriggerName", where, true);
       if (!buildings.count(litter->BuildingTriggerName))
-        r.Fail(where, "BuildingTriggerName: no building '" + litter->BuildingTriggerName + "'");
+        r.Fail(where.Member("BuildingTriggerName"), "BuildingTriggerName: no building '" + litter->BuildingTriggerName + "'");
     }
   }
 
   if (auto it = farm.find("blockers"); it != farm.end()) {
-    if (!it->is_array()) r.Fail("blockers", "a list expected");
+    if (!it->is_array()) r.Fail(FarmPlace::Top("blockers"), "a list expected");
     std::map<std::string, BaseFarmObjectController*> byName;
     std::vector<std::vector<std::string>> unlocks;
     for (size_t i = 0; i < it->size(); ++i) {
       const Json& b = (*it)[i];
-      std::string where = "blockers/" + std::to_string(i);
+      FarmPlace where = FarmPlace::Top("blockers") / i;
       if (!b.is_object()) r.Fail(where, "an object expected");
       std::string name = r.Text(b, "name", where, true);
-      if (byName.count(name) || scene.Find(name)) r.Fail(where, "name '" + name + "' is used twice");
+      if (byName.count(name) || scene.Find(name)) r.Fail(where.Member("name"), "name '" + name + "' is used twice");
       std::string kind = r.Text(b, "kind", where, false);
-      if (!kind.empty() && kind != "fog" && kind != "object") r.Fail(where, "kind: 'fog' or 'object' expected");
+      if (!kind.empty() && kind != "fog" && kind != "object") r.Fail(where.Member("kind"), "kind: 'fog' or 'object' expected");
       GameObject* obj = scene.CreateObject(name, farmRoot);
       obj->transform().SetLocalPosition(r.Vector(b, "position", where, {}));
       BaseFarmObjectController* o = nullptr;
@@ -178,12 +130,12 @@ void BuildFarmLitterAndBlockers(engine::Scene& scene, const Json& farm, const st
       o->UnlockCost = r.Amount(b, "UnlockCost", where, true);
       o->TimerReduceCost_ = r.Amount(b, "TimerReduceCost", where, false);
       o->BaseBlockerDuration = r.Number(b, "BaseBlockerDuration", where, 0);
-      if (o->BaseBlockerDuration < 0) r.Fail(where, "BaseBlockerDuration: seconds from 0 expected");
+      if (o->BaseBlockerDuration < 0) r.Fail(where.Member("BaseBlockerDuration"), "BaseBlockerDuration: seconds from 0 expected");
       o->IsTimerBlocked = o->BaseBlockerDuration > 0;
       std::string state = r.Text(b, "ObjectState", where, false);
       if (!state.empty()) {
         auto s = Tillwright::Core::EnumFromString<FarmObjectState>(state);
-        if (!s) r.Fail(where, "ObjectState: '" + state + "' is not Inactive, Interactable or Unlocked");
+        if (!s) r.Fail(where.Member("ObjectState"), "ObjectState: '" + state + "' is not Inactive, Interactable or Unlocked");
         o->ObjectState = *s;
       }
       o->BoxCollider = AddBox(obj, r.Vector(b, "size", where, {4, 3, 4}));
@@ -192,9 +144,9 @@ void BuildFarmLitterAndBlockers(engine::Scene& scene, const Json& farm, const st
       o->PanelAnchor = anchor;
       std::vector<std::string> list;
       if (auto u = b.find("UnlockObjectList"); u != b.end()) {
-        if (!u->is_array()) r.Fail(where, "UnlockObjectList: a list of blocker names expected");
+        if (!u->is_array()) r.Fail(where.Member("UnlockObjectList"), "UnlockObjectList: a list of blocker names expected");
         for (const auto& n : *u) {
-          if (!n.is_string()) r.Fail(where, "UnlockObjectList: names expected");
+          if (!n.is_string()) r.Fail(where.Member("UnlockObjectList"), "UnlockObjectList: names expected");
           list.push_back(n.get<std::string>());
         }
       }
@@ -205,7 +157,8 @@ void BuildFarmLitterAndBlockers(engine::Scene& scene, const Json& farm, const st
     for (size_t i = 0; i < unlocks.size(); ++i)
       for (const auto& n : unlocks[i]) {
         auto o = byName.find(n);
-        if (o == byName.end()) r.Fail("blockers/" + std::to_string(i), "UnlockObjectList: no blocker '" + n + "'");
+        if (o == byName.end())
+          r.Fail((FarmPlace::Top("blockers") / i).Member("UnlockObjectList"), "UnlockObjectList: no blocker '" + n + "'");
         manager.FarmObjects[i]->UnlockObjectList.emplace_back(o->second);
       }
   }

@@ -16,7 +16,7 @@ namespace Farm {
 class FarmBuildingController;
 class FarmManager;
 
-// Throws engine::Error naming the source and the member on a bad description.
+// Throws engine::ContentError naming the source and the member (its JSON pointer) on a bad description.
 void BuildFarmLitterAndBlockers(engine::Scene& scene, const engine::Json& farm, const std::string& source,
                                 engine::GameObject* farmRoot, engine::GameObject* litterFolder,
                                 engine::GameObject* buildingLitterFolder,

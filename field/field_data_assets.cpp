@@ -14,6 +14,7 @@
 #include "engine/content_error.h"
 #include "engine/assets.h"
 #include "engine/content.h"
+#include "engine/content_report.h"
 #include "engine/csv.h"
 #include "engine/error.h"
 #include "engine/log.h"
@@ -354,12 +355,16 @@ template <typename T>
 std::shared_ptr<T> LoadKind(const std::string& address, const char* kind, std::string* error) {
   engine::Assets& assets = FieldAssets();
   std::string why;
+  std::optional<engine::ContentError> fault;
   std::shared_ptr<T> out;
   if (assets.Has(address) && !HasLabel(assets, address, kind))
     why = "'" + address + "' is not a " + kind;
   else
-    out = assets.LoadNow<T>(address, &why);
-  if (!out) engine::Log::Error("Field data: " + why);
+    out = assets.LoadNow<T>(address, &why, &fault);
+  if (!out) {
+    if (fault) engine::ReportContentError(*fault, "Field data: ");
+    else engine::Log::Error("Field data: " + why);
+  }
   if (error) *error = why;
   return out;
 }

@@ -13,6 +13,7 @@
 #include "core/time_manager.h"
 #include "engine/camera.h"
 #include "engine/content.h"
+#include "engine/content_report.h"
 #include "engine/log.h"
 #include "engine/scene.h"
 #include "field/addon_controller.h"
@@ -134,7 +135,7 @@ bool FieldManager::StartLevel(int levelID) {
     }
     return true;
   } catch (const std::exception& e) {
-    engine::Log::Error(std::string("Field: level ") + std::to_string(levelID) + " cannot start: " + e.what());
+    engine::LogError(e, "Field: level " + std::to_string(levelID) + " cannot start: ");
     DestroyLevel();
     return false;
   }

@@ -11,6 +11,7 @@
 #include "core/save_manager.h"
 #include "engine/assets.h"
 #include "engine/camera.h"
+#include "engine/content_report.h"
 #include "engine/log.h"
 #include "engine/runtime.h"
 #include "engine/scene.h"
@@ -121,7 +122,7 @@ void LevelController::Prepare() {
     try {
       LevelData->LoadExternalData();
     } catch (const std::exception& e) {
-      engine::Log::Error(std::string("Field: ") + e.what());
+      engine::LogError(e, "Field: ");
     }
   }
   if (auto* fm = FieldManager::Instance()) fm->SetLevelController(this);
@@ -150,7 +151,7 @@ void LevelController::Init() {
     try {
       o->Init();
     } catch (const std::exception& e) {
-      engine::Log::Error(std::string("Field: ") + e.what());
+      engine::LogError(e, "Field: ");
     }
   }
   CurrentBoxID = 0;
@@ -275,7 +276,7 @@ engine::Routine LevelController::LoadResources(std::vector<Save::ResourceSaveDat
     try {
       resource->Init(r);
     } catch (const std::exception& e) {
-      engine::Log::Error(std::string("Field restore: ") + e.what());
+      engine::LogError(e, "Field restore: ");
     }
   }
   // The ones without a record were harvested before the save.
@@ -294,7 +295,7 @@ engine::Routine LevelController::LoadChests(std::vector<Save::ChestSaveData> rec
     try {
       chest->Init(r);
     } catch (const std::exception& e) {
-      engine::Log::Error(std::string("Field restore: ") + e.what());
+      engine::LogError(e, "Field restore: ");
     }
   }
   // The ones without a record were opened before the save.
@@ -319,7 +320,7 @@ engine::Routine LevelController::LoadAddons(std::vector<Save::AddonSaveData> rec
     try {
       addon->Init(r);
     } catch (const std::exception& e) {
-      engine::Log::Error(std::string("Field restore: ") + e.what());
+      engine::LogError(e, "Field restore: ");
     }
   }
 }

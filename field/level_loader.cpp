@@ -15,6 +15,7 @@
 #include "engine/camera.h"
 #include "engine/content.h"
 #include "engine/content_error.h"
+#include "engine/content_report.h"
 #include "engine/error.h"
 #include "engine/log.h"
 #include "engine/model.h"
@@ -128,7 +129,8 @@ void LevelObjectFault(const LevelTemplate& t, const LevelObject& o, const std::s
 
 void RegisterLevelObjectKind(const std::string& kind, LevelObjectBuilder builder) { Builders()[kind] = std::move(builder); }
 
-BuiltLevel BuildLevel(engine::Scene& scene, const LevelTemplate& t, engine::GameObject* parent) {
+BuiltLevel BuildLevel(engine::Scene& scene, const LevelTemplate& t, engine::GameObject* parent,
+                      std::vector<engine::ContentError>* leftOut) {
   BuiltLevel built;
   if (!t.LevelData.empty()) {
     std::string error;
@@ -164,8 +166,11 @@ BuiltLevel BuildLevel(engine::Scene& scene, const LevelTemplate& t, engine::Game
     for (const auto& o : t.Objects) {
       auto builder = Builders().find(o.Kind);
       if (builder == Builders().end()) {
-        engine::Log::Warning(t.Source + ": objects[" + std::to_string(o.Index) + "]: no builder for the kind '" + o.Kind +
-                             "' yet; left out");
+        std::string index = std::to_string(o.Index);
+        engine::ContentError fault(t.Source, 0, "/objects/" + index,
+                                   "objects[" + index + "]: no builder for the kind '" + o.Kind + "' yet; left out");
+        engine::Log::Warning(fault.what());
+        if (leftOut) leftOut->push_back(std::move(fault));
         continue;
       }
       CellController* cell = built.Grid->FindByPosition(o.Cell.first, o.Cell.second);
@@ -222,7 +227,7 @@ void InitLevelObjects(const BuiltLevel& level) {
     try {
       o->Init();
     } catch (const std::exception& e) {
-      engine::Log::Error(std::string("Field: ") + e.what());
+      engine::LogError(e, "Field: ");
     }
   }
 }

@@ -16,6 +16,7 @@
 
 namespace engine {
 class Camera;
+class ContentError;
 class GameObject;
 class Scene;
 }  // namespace engine
@@ -42,7 +43,9 @@ struct BuiltLevel {
 
 // Builds the level under `parent` (the scene root when null) and frames the field camera.
 // Throws engine::Error for descriptions that can't be loaded or don't fit their objects.
-BuiltLevel BuildLevel(engine::Scene& scene, const LevelTemplate& level, engine::GameObject* parent = nullptr);
+// Objects it leaves out are logged, and added to `leftOut` when given.
+BuiltLevel BuildLevel(engine::Scene& scene, const LevelTemplate& level, engine::GameObject* parent = nullptr,
+                      std::vector<engine::ContentError>* leftOut = nullptr);
 // Init() on every authored object in order (a fresh level start); an object whose Init fails
 // is logged and the rest go on.
 void InitLevelObjects(const BuiltLevel& level);

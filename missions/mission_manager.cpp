@@ -10,6 +10,7 @@
 #include "core/save_json.h"
 #include "core/save_manager.h"
 #include "engine/content.h"
+#include "engine/content_report.h"
 #include "engine/log.h"
 #include "engine/random.h"
 #include "engine/runtime.h"
@@ -91,7 +92,8 @@ void MissionManager::ReadArchive() {
   }
   MissionFileContent content = ParseMissionFile(text);
   for (const auto& p : content.problems)
-    engine::Log::Error(source + ":" + std::to_string(p.line) + ": " + p.message);
+    engine::ReportContentError(engine::ContentError(source, p.line, "", p.message,
+                                                    source + ":" + std::to_string(p.line) + ": " + p.message));
   for (const auto& row : content.rows) {
     Mission::Items items;
     for (const auto& target : row.Targets) items.push_back(std::make_shared<MissionItem>(target));

@@ -9,7 +9,8 @@
 #include <sstream>
 
 #include "engine/content.h"
-#include "engine/error.h"
+#include "engine/content_error.h"
+#include "engine/content_report.h"
 #include "engine/log.h"
 
 namespace Tillwright::Manager {
@@ -39,13 +40,15 @@ Json ParseJson(const std::string& text, const std::string& source) {
   try {
     return Json::parse(text);
   } catch (const Json::parse_error& e) {
-    throw engine::Error(source + ": not valid JSON: " + e.what());
+    std::string reason = std::string("not valid JSON: ") + e.what();
+    throw engine::ContentError(source, engine::LineAt(text, e.byte > 0 ? e.byte - 1 : 0), "", reason,
+                               source + ": " + reason);
   }
 }
 
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) throw engine::Error(path + ": cannot be read");
+  if (!in) throw engine::ContentError(path, 0, "", "cannot be read");
   std::ostringstream ss;
   ss << in.rdbuf();
   return ss.str();
@@ -54,8 +57,9 @@ std::string ReadFile(const std::string& path) {
 // Reads one shape; `fail` throws with the icon and shape named.
 class ShapeReader {
  public:
-  ShapeReader(const Json& j, const std::map<std::string, engine::Color>& palette, std::string where)
-      : j_(j), palette_(palette), where_(std::move(where)) {}
+  ShapeReader(const Json& j, const std::map<std::string, engine::Color>& palette, std::string source,
+              std::string where, std::string pointer)
+      : j_(j), palette_(palette), source_(std::move(source)), where_(std::move(where)), pointer_(std::move(pointer)) {}
 
   SpriteShape Read() {
     if (!j_.is_object()) Fail("a shape must be an object");
@@ -116,7 +120,7 @@ class ShapeReader {
 
  private:
   [[noreturn]] void Fail(const std::string& what) const {
-    throw engine::Error(where_ + ": " + what);
+    throw engine::ContentError(source_, 0, pointer_, where_ + ": " + what);
   }
   std::string String(const char* key) const {
     if (!j_.contains(key) || !j_[key].is_string())
@@ -150,7 +154,9 @@ class ShapeReader {
 
   const Json& j_;
   const std::map<std::string, engine::Color>& palette_;
-  std::string where_;
+  std::string source_;
+  std::string where_;  // the icon and shape, as the message names them
+  std::string pointer_;
 };
 
 }  // namespace
@@ -163,32 +169,35 @@ std::shared_ptr<SpriteSheet> SpriteSheet::Parse(const std::string& iconsJson,
 
   Json pal = ParseJson(paletteJson, paletteSource);
   if (!pal.is_object() || !pal.contains("colors") || !pal["colors"].is_object())
-    throw engine::Error(paletteSource + ": needs an object \"colors\" of name -> \"#rrggbb\"");
+    throw engine::ContentError(paletteSource, 0, "", "needs an object \"colors\" of name -> \"#rrggbb\"");
   for (auto it = pal["colors"].begin(); it != pal["colors"].end(); ++it) {
     if (!it->is_string() || !IsHexColour(it->get<std::string>()))
-      throw engine::Error(paletteSource + ": colour \"" + it.key() +
-                          "\" must be \"#rrggbb\" or \"#rrggbbaa\"");
+      throw engine::ContentError(paletteSource, 0, engine::JsonPointer({"colors", it.key()}),
+                                 "colour \"" + it.key() + "\" must be \"#rrggbb\" or \"#rrggbbaa\"");
     sheet->palette_[it.key()] = engine::Color::FromHex(it->get<std::string>().c_str());
   }
 
   Json root = ParseJson(iconsJson, iconsSource);
   if (!root.is_object() || !root.contains("icons") || !root["icons"].is_object())
-    throw engine::Error(iconsSource + ": needs an object \"icons\" of name -> shapes");
+    throw engine::ContentError(iconsSource, 0, "", "needs an object \"icons\" of name -> shapes");
   if (root.contains("size")) {
     if (!root["size"].is_number() || root["size"].get<float>() <= 0)
-      throw engine::Error(iconsSource + ": \"size\" must be a positive number");
+      throw engine::ContentError(iconsSource, 0, "/size", "\"size\" must be a positive number");
     sheet->size_ = root["size"].get<float>();
   }
   for (auto it = root["icons"].begin(); it != root["icons"].end(); ++it) {
     const std::string& name = it.key();
-    std::string where = iconsSource + ": icon \"" + name + "\"";
-    if (!it->is_array() || it->empty()) throw engine::Error(where + ": must be a list of shapes");
+    std::string where = "icon \"" + name + "\"";
+    std::string pointer = engine::JsonPointer({"icons", name});
+    if (!it->is_array() || it->empty())
+      throw engine::ContentError(iconsSource, 0, pointer, where + ": must be a list of shapes");
     auto sprite = std::make_shared<VectorSprite>();
     sprite->name = name;
     for (size_t i = 0; i < it->size(); ++i)
-      sprite->shapes.push_back(
-          ShapeReader((*it)[i], sheet->palette_, where + ", shape " + std::to_string(i + 1))
-              .Read());
+      sprite->shapes.push_back(ShapeReader((*it)[i], sheet->palette_, iconsSource,
+                                           where + ", shape " + std::to_string(i + 1),
+                                           pointer + "/" + std::to_string(i))
+                                   .Read());
     sheet->sprites_[name] = std::move(sprite);
     sheet->names_.push_back(name);
   }
@@ -219,7 +228,7 @@ void SpriteManager::UseContentAtlas() {
     spriteAtlasList.push_back({sheet, SpriteAtlasName::UI});
     defaultSprite = sheet->GetSprite("default");
   } catch (const std::exception& e) {
-    engine::Log::Error(std::string("Icons not loaded: ") + e.what());
+    engine::LogError(e, "Icons not loaded: ");
   }
   if (!defaultSprite) {
     // Something visible rather than nothing: a grey rounded square.

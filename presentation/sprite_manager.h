@@ -47,8 +47,8 @@ struct VectorSprite {
 // A sprite atlas: sprites by name, all drawn on one square canvas.
 class SpriteSheet {
  public:
-  // Builds an atlas from the text of an icon file and a palette file. Throws engine::Error
-  // naming the file, the icon and the shape that is wrong.
+  // Builds an atlas from the text of an icon file and a palette file. Throws
+  // engine::ContentError naming the file, the icon and the shape that is wrong.
   static std::shared_ptr<SpriteSheet> Parse(const std::string& iconsJson,
                                             const std::string& paletteJson,
                                             const std::string& iconsSource = "icons.json",

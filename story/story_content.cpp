@@ -47,39 +47,46 @@ bool IsBlankRow(const engine::CsvRecord& row) {
 
 }  // namespace
 
+void StoryContent::Report(engine::ContentError fault) {
+  errors.push_back(fault.what());
+  faults.push_back(std::move(fault));
+}
+
 StoryContent ParseStoryContent(const std::string& text, const std::string& source) {
   StoryContent out;
   Json j = Json::parse(text, nullptr, false);
   if (j.is_discarded() || !j.is_object()) {
-    out.errors.push_back(source + ": not a JSON object");
+    out.Report(engine::ContentError(source, 0, "", "not a JSON object"));
     return out;
   }
   auto number = [&](const char* key, float& value) {
     if (!j.contains(key)) return;
     if (j[key].is_number() && j[key].get<double>() >= 0) value = j[key].get<float>();
-    else out.errors.push_back(source + ": '" + key + "' must be a number of seconds, 0 or more");
+    else out.Report(engine::ContentError(source, 0, engine::JsonPointer({key}), std::string("'") + key + "' must be a number of seconds, 0 or more"));
   };
   number("MessageBoxMovementDuration", out.messageBoxMovementDuration);
   number("ShowBoxDelay", out.showBoxDelay);
   if (j.contains("IsActive")) {
     if (j["IsActive"].is_boolean()) out.isActive = j["IsActive"].get<bool>();
-    else out.errors.push_back(source + ": 'IsActive' must be true or false");
+    else out.Report(engine::ContentError(source, 0, "/IsActive", "'IsActive' must be true or false"));
   }
   if (!j.contains("Characters") || !j["Characters"].is_array()) {
-    out.errors.push_back(source + ": needs a list 'Characters'");
+    out.Report(engine::ContentError(source, 0, j.contains("Characters") ? "/Characters" : "", "needs a list 'Characters'"));
     return out;
   }
   std::set<std::string> names;
   for (size_t i = 0; i < j["Characters"].size(); ++i) {
     const Json& c = j["Characters"][i];
-    std::string where = source + ": Characters[" + std::to_string(i) + "]";
+    std::string where = "Characters[" + std::to_string(i) + "]";
+    std::string pointer = "/Characters/" + std::to_string(i);
+    auto fail = [&](const std::string& why) { out.Report(engine::ContentError(source, 0, pointer, where + ": " + why)); };
     auto str = [&](const char* key, bool required) -> std::string {
       if (!c.is_object() || !c.contains(key)) {
-        if (required) out.errors.push_back(where + ": '" + key + "' is missing");
+        if (required) fail(std::string("'") + key + "' is missing");
         return "";
       }
       if (!c[key].is_string()) {
-        out.errors.push_back(where + ": '" + key + "' must be text");
+        fail(std::string("'") + key + "' must be text");
         return "";
       }
       return c[key].get<std::string>();
@@ -92,15 +99,15 @@ StoryContent ParseStoryContent(const std::string& text, const std::string& sourc
     character->NameColor = str("NameColor", false);
     const std::string& name = character->CharacterName;
     if (name.empty()) {
-      out.errors.push_back(where + ": 'CharacterName' must not be empty");
+      fail("'CharacterName' must not be empty");
       continue;
     }
     if (name.find_first_of(",\r\n") != std::string::npos) {
-      out.errors.push_back(where + ": the name \"" + name + "\" cannot hold a comma or a line break (scripts could not name it)");
+      fail("the name \"" + name + "\" cannot hold a comma or a line break (scripts could not name it)");
       continue;
     }
     if (!names.insert(name).second) {
-      out.errors.push_back(where + ": \"" + name + "\" is named twice");
+      fail("\"" + name + "\" is named twice");
       continue;
     }
     out.characters.push_back(std::move(character));
@@ -113,7 +120,7 @@ StoryContent LoadStoryContent(const std::string& contentRoot) {
   auto text = ReadFile(path);
   if (!text) {
     StoryContent out;
-    out.errors.push_back(path + ": cannot be read");
+    out.Report(engine::ContentError(path, 0, "", "cannot be read"));
     return out;
   }
   return ParseStoryContent(*text, path);
@@ -122,7 +129,7 @@ StoryContent LoadStoryContent(const std::string& contentRoot) {
 void RegisterStoryAssets(engine::Assets& assets, const std::string& contentRoot, const std::string& language) {
   assets.Register(StoryManager::TriggerListAddress, [path = contentRoot + "/" + kTriggerListFile]() -> std::shared_ptr<ChapterTextAsset> {
     auto text = ReadFile(path);
-    if (!text) throw std::runtime_error(path + ": cannot be read");
+    if (!text) throw engine::ContentError(path, 0, "", "cannot be read");
     return std::make_shared<ChapterTextAsset>(ChapterTextAsset{kTriggerListFile, *text, {}});
   });
 
@@ -148,7 +155,7 @@ void RegisterStoryAssets(engine::Assets& assets, const std::string& contentRoot,
       const std::string& now = engine::StringTables::CurrentLanguage();
       auto it = asset->translations.find(now);
       if (it == asset->translations.end()) it = asset->translations.find("en");
-      if (it == asset->translations.end()) throw std::runtime_error(ScriptFile("en", name) + ": cannot be read");
+      if (it == asset->translations.end()) throw engine::ContentError(ScriptFile("en", name), 0, "", "cannot be read");
       asset->name = it->second.name;
       asset->text = it->second.text;
       return asset;
@@ -166,7 +173,7 @@ std::vector<StoryFault> CheckStoryContent(const StoryCheckContext& c) {
   StoryContent content;
   if (auto text = ReadFile(c.root + "/" + kSettingsFile)) {
     content = ParseStoryContent(*text, kSettingsFile);
-    for (const auto& e : content.errors) add(kSettingsFile, 0, e.substr(e.find(": ") + 2));
+    for (const auto& fault : content.faults) add(kSettingsFile, 0, fault.Reason());
     for (const auto& ch : content.characters) {
       std::string who = "character \"" + ch->CharacterName + "\": ";
       if (c.hasIcon && !c.hasIcon(ch->Portrait.name)) add(kSettingsFile, 0, who + "no icon \"" + ch->Portrait.name + "\" for the portrait");

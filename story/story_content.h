@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/content_error.h"
 #include "story/story_messages.h"
 
 namespace engine {
@@ -23,6 +24,9 @@ struct StoryContent {
   float showBoxDelay = 0.1f;
   bool isActive = true;
   std::vector<std::string> errors;  // "file: what is wrong"
+  // The same problems, each with its file and the JSON pointer of its entry.
+  std::vector<engine::ContentError> faults;
+  void Report(engine::ContentError fault);
 };
 
 // Reads characters.json below `contentRoot` (problems go to `errors`, the rest loads).

@@ -4,6 +4,7 @@
 #include "core/save_json.h"
 #include "core/save_manager.h"
 #include "engine/assets.h"
+#include "engine/content_report.h"
 #include "engine/csv.h"
 #include "engine/log.h"
 #include "engine/runtime.h"
@@ -101,8 +102,11 @@ engine::Routine StoryManager::LoadChapterTriggerList(std::string address) {
   std::shared_ptr<ChapterTextAsset> text = list.Result();
   if (!text) {
     // Without the list there is no story; the boot must not wait for it for ever.
-    engine::Log::Error("Story: the chapter trigger list \"" + address + "\" could not be loaded" +
-                       (list.Error().empty() ? std::string() : ": " + list.Error()) + "; no chapters");
+    std::string context = "Story: the chapter trigger list \"" + address + "\" could not be loaded";
+    if (list.State() && list.State()->fault)
+      engine::ReportContentError(*list.State()->fault, context + ": ", "; no chapters");
+    else
+      engine::Log::Error(context + (list.Error().empty() ? std::string() : ": " + list.Error()) + "; no chapters");
     chapterLoadingFinished = true;
     co_return;
   }
@@ -110,7 +114,7 @@ engine::Routine StoryManager::LoadChapterTriggerList(std::string address) {
   try {
     records = engine::Csv::Parse(text->text, text->name);
   } catch (const engine::CsvError& e) {
-    engine::Log::Error(std::string("Story: ") + e.what() + "; no chapters");
+    engine::ReportContentError(e, "Story: ", "; no chapters");
     chapterLoadingFinished = true;
     co_return;
   }

@@ -2,6 +2,7 @@
 
 #include "engine/animation.h"
 #include "engine/content.h"
+#include "engine/content_report.h"
 #include "engine/log.h"
 #include "engine/runtime.h"
 #include "engine/scene.h"
@@ -189,7 +190,7 @@ void RegisterStoryTemplates(Scene& scene) {
 
 StorySceneRefs BuildStory(Scene& scene, GameObject* gameManagerObject) {
   StoryContent content = LoadStoryContent(engine::Content::Root());
-  for (const auto& e : content.errors) engine::Log::Error("Story content: " + e);
+  for (const auto& fault : content.faults) engine::ReportContentError(fault, "Story content: ");
   RegisterStoryAssets(engine::Runtime::Current().GetAssets(), engine::Content::Root(),
                       engine::StringTables::CurrentLanguage());
   return BuildStory(scene, gameManagerObject, std::move(content));

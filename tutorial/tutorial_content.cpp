@@ -20,11 +20,12 @@ namespace {
 struct Reader {
   const std::string& source;
   std::string where;
-  std::vector<std::string>& errors;
+  std::string pointer;  // of the entry `where` names
+  TutorialContent& into;
   bool ok = true;
 
   void Fail(const std::string& what) {
-    errors.push_back(source + ": " + where + ": " + what);
+    into.Report(engine::ContentError(source, 0, pointer, where + ": " + what));
     ok = false;
   }
   template <typename T>
@@ -56,9 +57,9 @@ struct Reader {
   }
   void GetState(const Json& j, const char* key, GameState& out) {
     std::string name;
-    size_t before = errors.size();
+    size_t before = into.errors.size();
     Get(j, key, name, true);
-    if (errors.size() != before) return;
+    if (into.errors.size() != before) return;
     for (GameState s : {GameState::Field, GameState::Farm, GameState::Story, GameState::FarmStory})
       if (name == GameStateName(s)) {
         out = s;
@@ -92,11 +93,13 @@ struct Reader {
   }
 };
 
-Json ParseText(const std::string& text, const std::string& source, std::vector<std::string>& errors) {
+Json ParseText(const std::string& text, const std::string& source, TutorialContent& into) {
   try {
     return Json::parse(text);
   } catch (const Json::parse_error& e) {
-    errors.push_back(source + ": not valid JSON (" + e.what() + ")");
+    std::string reason = std::string("not valid JSON (") + e.what() + ")";
+    into.Report(engine::ContentError(source, engine::LineAt(text, e.byte > 0 ? e.byte - 1 : 0), "", reason,
+                                     source + ": " + reason));
     return Json();
   }
 }
@@ -112,16 +115,22 @@ bool ReadFile(const std::string& path, std::string& out) {
 
 }  // namespace
 
+void TutorialContent::Report(engine::ContentError fault) {
+  errors.push_back(fault.what());
+  faults.push_back(std::move(fault));
+}
+
 void ParseTutorials(const std::string& text, const std::string& source, TutorialContent& into) {
-  Json root = ParseText(text, source, into.errors);
+  Json root = ParseText(text, source, into);
   if (root.is_discarded() || root.is_null()) return;
   if (!root.is_object() || !root.contains("tutorials") || !root["tutorials"].is_array()) {
-    into.errors.push_back(source + ": expected an object with a list 'tutorials'");
+    into.Report(engine::ContentError(source, 0, "", "expected an object with a list 'tutorials'"));
     return;
   }
   int n = 0;
   for (const Json& jt : root["tutorials"]) {
-    Reader r{source, "tutorials[" + std::to_string(n++) + "]", into.errors};
+    std::string index = std::to_string(n++);
+    Reader r{source, "tutorials[" + index + "]", "/tutorials/" + index, into};
     if (!jt.is_object()) {
       r.Fail("must be an object");
       continue;
@@ -137,7 +146,8 @@ void ParseTutorials(const std::string& text, const std::string& source, Tutorial
     if (steps != jt.end() && steps->is_array()) {
       int m = 0;
       for (const Json& js : *steps) {
-        Reader rs{source, r.where + " step[" + std::to_string(m++) + "]", into.errors};
+        std::string stepIndex = std::to_string(m++);
+        Reader rs{source, r.where + " step[" + stepIndex + "]", r.pointer + "/TutorialSteps/" + stepIndex, into};
         if (!js.is_object()) {
           rs.Fail("must be an object");
           r.ok = false;
@@ -164,17 +174,18 @@ void ParseTutorials(const std::string& text, const std::string& source, Tutorial
 }
 
 void ParseBindings(const std::string& text, const std::string& source, TutorialContent& into) {
-  Json root = ParseText(text, source, into.errors);
+  Json root = ParseText(text, source, into);
   if (root.is_discarded() || root.is_null()) return;
   if (!root.is_object()) {
-    into.errors.push_back(source + ": expected an object with the lists 'triggers' and 'blockers'");
+    into.Report(engine::ContentError(source, 0, "", "expected an object with the lists 'triggers' and 'blockers'"));
     return;
   }
   if (auto it = root.find("triggers"); it != root.end()) {
-    if (!it->is_array()) into.errors.push_back(source + ": 'triggers' must be a list");
+    if (!it->is_array()) into.Report(engine::ContentError(source, 0, "/triggers", "'triggers' must be a list"));
     int n = 0;
     for (const Json& j : it->is_array() ? *it : Json::array()) {
-      Reader r{source, "triggers[" + std::to_string(n++) + "]", into.errors};
+      std::string index = std::to_string(n++);
+      Reader r{source, "triggers[" + index + "]", "/triggers/" + index, into};
       TriggerBinding b;
       r.Get(j, "object", b.object, true);
       r.Get(j, "tutorialId", b.tutorialId, true);
@@ -186,10 +197,11 @@ void ParseBindings(const std::string& text, const std::string& source, TutorialC
     }
   }
   if (auto it = root.find("blockers"); it != root.end()) {
-    if (!it->is_array()) into.errors.push_back(source + ": 'blockers' must be a list");
+    if (!it->is_array()) into.Report(engine::ContentError(source, 0, "/blockers", "'blockers' must be a list"));
     int n = 0;
     for (const Json& j : it->is_array() ? *it : Json::array()) {
-      Reader r{source, "blockers[" + std::to_string(n++) + "]", into.errors};
+      std::string index = std::to_string(n++);
+      Reader r{source, "blockers[" + index + "]", "/blockers/" + index, into};
       BlockerBinding b;
       r.Get(j, "object", b.object, true);
       r.Get(j, "startBlockTutorialId", b.startBlockTutorialId, true);
@@ -209,7 +221,7 @@ TutorialContent LoadTutorialContent() {
   for (auto [file, parse] : {std::pair{kTutorialsFile, &ParseTutorials}, std::pair{kBindingsFile, &ParseBindings}}) {
     std::string path = engine::Content::Path(file), text;
     if (!ReadFile(path, text)) {
-      content.errors.push_back(path + ": cannot be read");
+      content.Report(engine::ContentError(path, 0, "", "cannot be read"));
       continue;
     }
     parse(text, path, content);
@@ -225,34 +237,39 @@ void ValidateTutorialContent(TutorialContent& content) {
   std::set<std::pair<int, int>> steps;
   for (auto& t : content.tutorials) {
     if (!first && t->TutorialId <= previous)
-      content.errors.push_back(where + ": tutorial " + std::to_string(t->TutorialId) +
-                               " follows tutorial " + std::to_string(previous) + " (IDs must increase)");
+      content.Report(engine::ContentError(where, 0, "",
+                                          "tutorial " + std::to_string(t->TutorialId) + " follows tutorial " +
+                                              std::to_string(previous) + " (IDs must increase)"));
     first = false;
     previous = t->TutorialId;
     std::set<int> ids;
     for (auto& s : t->TutorialSteps) {
       if (!ids.insert(s->StepId).second)
-        content.errors.push_back(where + ": tutorial " + std::to_string(t->TutorialId) + " has step " +
-                                 std::to_string(s->StepId) + " twice");
+        content.Report(engine::ContentError(where, 0, "",
+                                            "tutorial " + std::to_string(t->TutorialId) + " has step " +
+                                                std::to_string(s->StepId) + " twice"));
       steps.insert({t->TutorialId, s->StepId});
     }
   }
   const std::string bindings = kBindingsFile;
   for (auto& b : content.triggers)
     if (!steps.count({b.tutorialId, b.tutorialStepId}))
-      content.errors.push_back(bindings + ": the trigger on '" + b.object + "' names tutorial " +
-                               std::to_string(b.tutorialId) + " step " + std::to_string(b.tutorialStepId) +
-                               ", which does not exist");
+      content.Report(engine::ContentError(bindings, 0, "",
+                                          "the trigger on '" + b.object + "' names tutorial " +
+                                              std::to_string(b.tutorialId) + " step " +
+                                              std::to_string(b.tutorialStepId) + ", which does not exist"));
   for (auto& b : content.blockers) {
     if (!steps.count({b.startBlockTutorialId, b.startBlockStepId}))
-      content.errors.push_back(bindings + ": the blocker on '" + b.object + "' starts at tutorial " +
-                               std::to_string(b.startBlockTutorialId) + " step " +
-                               std::to_string(b.startBlockStepId) + ", which does not exist");
+      content.Report(engine::ContentError(bindings, 0, "",
+                                          "the blocker on '" + b.object + "' starts at tutorial " +
+                                              std::to_string(b.startBlockTutorialId) + " step " +
+                                              std::to_string(b.startBlockStepId) + ", which does not exist"));
     // A window only ends at a step that is started: one past the last step blocks for good.
     if (!steps.count({b.endBlockTutorialId, b.endBlockStepId}))
-      content.errors.push_back(bindings + ": the blocker on '" + b.object + "' ends at tutorial " +
-                               std::to_string(b.endBlockTutorialId) + " step " +
-                               std::to_string(b.endBlockStepId) + ", which does not exist");
+      content.Report(engine::ContentError(bindings, 0, "",
+                                          "the blocker on '" + b.object + "' ends at tutorial " +
+                                              std::to_string(b.endBlockTutorialId) + " step " +
+                                              std::to_string(b.endBlockStepId) + ", which does not exist"));
   }
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/content_error.h"
 #include "tutorial/tutorial_template.h"
 #include "tutorial/tutorial_types.h"
 
@@ -37,6 +38,9 @@ struct TutorialContent {
   std::vector<BlockerBinding> blockers;
   // Every problem found, each naming the file and the entry; entries with problems are left out.
   std::vector<std::string> errors;
+  // The same problems, each with its file and the JSON pointer of its entry.
+  std::vector<engine::ContentError> faults;
+  void Report(engine::ContentError fault);
 };
 
 inline constexpr const char* kTutorialsFile = "tutorial/tutorials.json";

@@ -1,6 +1,7 @@
 #include "tutorial/tutorial_scene.h"
 
 #include "engine/animation.h"
+#include "engine/content_report.h"
 #include "engine/log.h"
 #include "engine/scene.h"
 #include "engine/ui/canvas.h"
@@ -127,7 +128,7 @@ TutorialManager* AddTutorialManager(Scene& scene, GameObject* gameManagerObject,
 
 TutorialContent LoadTutorialContentLogged() {
   TutorialContent content = LoadTutorialContent();
-  for (const auto& e : content.errors) engine::Log::Error("Tutorial content: " + e);
+  for (const auto& fault : content.faults) engine::ReportContentError(fault, "Tutorial content: ");
   return content;
 }
 

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <fstream>
+#include <sstream>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/json.h"
+#include "engine/content_report.h"
 #include "engine/log.h"
 #include "engine/platform.h"
 #include "engine/scene.h"
@@ -40,19 +42,46 @@ SettingsLinks SettingsLinks::FromSite(const std::string& site, const std::string
   return l;
 }
 
-SettingsLinks SettingsLinks::Load(const std::string& path) {
+SettingsLinks SettingsLinks::Load(const std::string& path, std::optional<engine::ContentError>* fault) {
   SettingsLinks defaults;
-  std::ifstream in(path);
+  std::ifstream in(path, std::ios::binary);
   if (!in) {
     engine::Log::Warning("No links file at " + path + ": the settings links use their defaults");
+    if (fault) fault->emplace(path, 0, "", "cannot be read; the settings links use their defaults");
     return defaults;
   }
+  std::stringstream text;
+  text << in.rdbuf();
+  const std::string kept = "; the settings links use their defaults";
+  int line = 0;
+  std::string pointer;
   try {
-    auto j = engine::Json::parse(in);
-    return FromSite(j.at("site").get<std::string>(), j.value("privacyPage", std::string("privacy.html")),
-                    j.value("termsPage", std::string("agb.html")), j.at("supportMail").get<std::string>());
+    engine::Json j;
+    try {
+      j = engine::Json::parse(text.str());
+    } catch (const engine::Json::parse_error& e) {
+      line = engine::LineAt(text.str(), e.byte > 0 ? e.byte - 1 : 0);
+      throw;
+    }
+    // Read member by member, so that a fault names the one that is wrong.
+    auto member = [&](const char* key, const char* fallback) {
+      if (fallback && j.is_object() && !j.contains(key)) return std::string(fallback);
+      const engine::Json& v = j.at(key);
+      pointer = engine::JsonPointer({key});
+      std::string s = v.get<std::string>();
+      pointer.clear();
+      return s;
+    };
+    std::string site = member("site", nullptr);
+    std::string privacy = member("privacyPage", "privacy.html");
+    std::string terms = member("termsPage", "agb.html");
+    std::string mail = member("supportMail", nullptr);
+    return FromSite(site, privacy, terms, mail);
   } catch (const std::exception& e) {
-    engine::Log::Error(path + ": " + e.what() + "; the settings links use their defaults");
+    std::string reason = e.what() + kept;
+    engine::ContentError error(path, line, pointer, reason, path + ": " + reason);
+    engine::ReportContentError(error);
+    if (fault) fault->emplace(std::move(error));
     return defaults;
   }
 }

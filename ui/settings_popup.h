@@ -1,8 +1,10 @@
 #pragma once
 // Music and sound switches, the language, the text size and reduced motion, and the maker's legal
 // and support pages.
+#include <optional>
 #include <string>
 
+#include "engine/content_error.h"
 #include "engine/event.h"
 #include "engine/routine.h"
 #include "presentation/player_settings.h"
@@ -25,8 +27,9 @@ struct SettingsLinks {
   // From the site's root address, its two page paths and the support mail address.
   static SettingsLinks FromSite(const std::string& site, const std::string& privacyPage,
                                 const std::string& termsPage, const std::string& supportMail);
-  // Reads the links file; a missing or broken file is logged and the defaults stay.
-  static SettingsLinks Load(const std::string& path);
+  // Reads the links file; a missing or broken file is logged and the defaults stay, and `fault`
+  // (when given) learns where the file is broken.
+  static SettingsLinks Load(const std::string& path, std::optional<engine::ContentError>* fault = nullptr);
 };
 
 class SettingsPopup : public Tillwright::Manager::Popup::BasePopup {

@@ -6,8 +6,8 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <ostream>
-#include <regex>
 #include <sstream>
 
 #include "app/driver/content_check_internal.h"
@@ -16,6 +16,7 @@
 #include "engine/clock.h"
 #include "engine/content.h"
 #include "engine/content_error.h"
+#include "engine/content_report.h"
 #include "engine/log.h"
 #include "engine/runtime.h"
 
@@ -24,48 +25,6 @@ namespace Tillwright::Driver {
 namespace fs = std::filesystem;
 
 namespace Check {
-
-namespace {
-
-// A segment of a loader's message that names a place in a JSON file: a member path
-// ("objects[3].cell"), a look or effect of a looks file, or a tutorial step.
-std::optional<std::string> SegmentPointer(const std::string& segment) {
-  static const std::regex look(R"re(look ["']([^"']+)["'](?:, part (\d+))?)re");
-  static const std::regex effect(R"re(effect "([^"]+)")re");
-  static const std::regex icon(R"re(icon "([^"]+)"(?:, shape (\d+))?)re");
-  static const std::regex step(R"re((tutorials|triggers|blockers)\[(\d+)\](?: \(tutorial -?\d+\))?(?: step\[(\d+)\])?)re");
-  std::smatch m;
-  if (std::regex_match(segment, m, look)) {
-    std::string p = Pointer({"looks", m[1].str()});
-    if (m[2].matched) p += "/parts/" + std::to_string(std::stoi(m[2].str()) - 1);
-    return p;
-  }
-  if (std::regex_match(segment, m, effect)) return Pointer({"effects", m[1].str()});
-  if (std::regex_match(segment, m, icon)) {
-    std::string p = Pointer({"icons", m[1].str()});
-    if (m[2].matched) p += "/" + std::to_string(std::stoi(m[2].str()) - 1);
-    return p;
-  }
-  if (std::regex_match(segment, m, step)) {
-    std::string p = "/" + m[1].str() + "/" + m[2].str();
-    if (m[3].matched) p += "/TutorialSteps/" + m[3].str();
-    return p;
-  }
-  return MemberPathToPointer(segment);
-}
-
-std::vector<std::string> Segments(const std::string& text) {
-  std::vector<std::string> out;
-  size_t from = 0;
-  for (;;) {
-    size_t at = text.find(": ", from);
-    out.push_back(text.substr(from, at == std::string::npos ? std::string::npos : at - from));
-    if (at == std::string::npos) return out;
-    from = at + 2;
-  }
-}
-
-}  // namespace
 
 void Context::Add(const std::string& file, int line, const std::string& message) {
   faults.push_back({file, line, message});
@@ -85,45 +44,21 @@ void Context::AddAt(const std::string& file, const std::string& pointer, const s
   Add(file, line, message);
 }
 
-void Context::Add(const engine::ContentError& e) {
-  std::string file = Relative(e.File());
-  if (e.Line() > 0 || e.Pointer().empty() || file.size() < 5 || file.compare(file.size() - 5, 5, ".json") != 0)
-    Add(file, e.Line(), e.Reason());
-  else
-    AddAt(file, e.Pointer(), e.Reason());
+void Context::Add(const engine::ContentError& e) { AddAtPlaceOf(e, e.Reason()); }
+
+void Context::Add(const engine::ReportedContentError& r) {
+  // What the game was doing follows the reason: "... (Field: level 3 cannot start)".
+  std::string doing = r.context;
+  while (!doing.empty() && (doing.back() == ' ' || doing.back() == ':')) doing.pop_back();
+  AddAtPlaceOf(r.error, r.error.Reason() + r.after + (doing.empty() ? std::string() : " (" + doing + ")"));
 }
 
-void Context::AddError(const std::string& what, const std::string& fallbackFile) {
-  // The first content file the message names, with its line if it gives one.
-  static const std::regex file(R"re(((?:[^\s:'"]*/)?[A-Za-z0-9_.\-]+\.(?:json|csv))(?::(\d+))?(?=: |$))re");
-  std::smatch m;
-  if (!std::regex_search(what, m, file)) {
-    Add(fallbackFile, 0, what);
-    return;
-  }
-  std::string path = Relative(m[1].str());
-  std::string tail = m.suffix().str();
-  if (tail.rfind(": ", 0) == 0) tail = tail.substr(2);
-  std::string before = m.prefix().str();
-  // Words before the file name ("Field: level 3 cannot start: ") say what failed.
-  while (!before.empty() && (before.back() == ' ' || before.back() == ':')) before.pop_back();
-  std::string rest = before.empty() ? tail : tail + " (" + before + ")";
-  if (m[2].matched) {
-    Add(path, std::stoi(m[2].str()), rest);
-    return;
-  }
-  int line = 0;
-  if (path.size() > 5 && path.compare(path.size() - 5, 5, ".json") == 0) {
-    const JsonLines& lines = Lines(path);
-    std::string pointer;
-    for (const auto& segment : Segments(tail)) {
-      auto p = SegmentPointer(segment);
-      if (!p || !lines.Has(pointer + *p)) break;
-      pointer += *p;
-    }
-    if (!pointer.empty()) line = lines.Line(pointer);
-  }
-  Add(path, line, rest);
+void Context::AddAtPlaceOf(const engine::ContentError& e, const std::string& message) {
+  std::string file = Relative(e.File());
+  if (e.Line() > 0 || e.Pointer().empty() || file.size() < 5 || file.compare(file.size() - 5, 5, ".json") != 0)
+    Add(file, e.Line(), message);
+  else
+    AddAt(file, e.Pointer(), message);
 }
 
 bool Context::HasFaultIn(const std::string& file, int line) const {
@@ -230,6 +165,9 @@ std::vector<ContentFault> CheckContent(const std::string& contentDir) {
     std::unique_ptr<App::GameSession> session;
     std::unique_ptr<engine::Runtime> bare;
     bool playable = false;
+    // The content errors the game reports while it starts, each with its place.
+    std::optional<engine::ContentErrorRecord> record;
+    record.emplace();
     try {
       App::GameOptions o;
       o.dataDir = scratch;
@@ -248,6 +186,8 @@ std::vector<ContentFault> CheckContent(const std::string& contentDir) {
       session.reset();
     }
     auto bootLog = c.TakeLog();
+    std::vector<engine::ReportedContentError> reported = record->Take();
+    record.reset();
     if (!session) bare = std::make_unique<engine::Runtime>(engine::RuntimeOptions{clock, scratch, 1});
 
     RunPass(c, "pack", Check::CheckPack);
@@ -267,13 +207,18 @@ std::vector<ContentFault> CheckContent(const std::string& contentDir) {
     if (session && !playable)
       c.Add("", 0, "the game does not become playable within " + std::to_string(kBootFrames) +
                        " frames of its start");
-    // Errors the game logged while starting, unless the passes found them already.
+    // Errors the game logged while starting, unless the passes found them already: a content
+    // error at its place, any other line as the pack's.
     std::vector<ContentFault> found = c.faults;
+    size_t next = 0;  // the reports, in the order they were logged
     for (const auto& [level, message] : bootLog) {
       if (level < engine::LogLevel::Error) continue;
       Check::Context one;
       one.root = c.root;
-      one.AddError(message);
+      if (next < reported.size() && reported[next].logged == message)
+        one.Add(reported[next++]);
+      else
+        one.Add("", 0, message);
       const ContentFault& f = one.faults.front();
       bool known = std::any_of(found.begin(), found.end(), [&](const ContentFault& g) {
         return !f.file.empty() && g.file == f.file && (f.line == 0 || g.line == 0 || g.line == f.line);

@@ -385,19 +385,19 @@ void CheckLevels(Context& c) {
     std::vector<ContentFault> known(c.faults.begin() + static_cast<long>(before), c.faults.end());
 
     // The game's own builder: what it refuses, or leaves out with a warning, is a fault.
-    c.TakeLog();
     Field::BuiltLevel built;
+    std::vector<engine::ContentError> leftOut;
     Context problems;
     problems.root = c.root;
     try {
-      built = Field::BuildLevel(scene, t, holder);
+      built = Field::BuildLevel(scene, t, holder, &leftOut);
     } catch (const engine::ContentError& e) {
       problems.Add(e);
     } catch (const std::exception& e) {
       problems.Add(rel, 0, e.what());
     }
-    for (const auto& [level, message] : c.TakeLog())
-      if (message.find(rel) != std::string::npos) problems.AddError(message, rel);
+    c.TakeLog();
+    for (const auto& e : leftOut) problems.Add(e);
     for (const ContentFault& f : problems.faults) {
       bool same = std::any_of(known.begin(), known.end(), [&](const ContentFault& k) {
         return k.file == f.file && k.line == f.line;

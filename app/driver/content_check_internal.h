@@ -16,6 +16,7 @@
 
 namespace engine {
 class ContentError;
+struct ReportedContentError;
 class StringTable;
 }
 
@@ -37,8 +38,6 @@ class JsonLines {
 // "/a/b~1c" from parts, escaped as JSON pointers are.
 std::string Pointer(std::initializer_list<std::string_view> parts);
 std::string PointerAppend(const std::string& pointer, std::string_view part);
-// "objects[3].cell" -> "/objects/3/cell"; nullopt when it isn't written like a member path.
-std::optional<std::string> MemberPathToPointer(std::string_view path);
 
 struct Context {
   std::string root;  // the content folder
@@ -68,9 +67,8 @@ struct Context {
   void AddAt(const std::string& file, const std::string& pointer, const std::string& message);
   // A loader's structured fault: its file (below the root), at its line or its pointer's line.
   void Add(const engine::ContentError& e);
-  // A loader's message: finds the file (and line, or member path) it names and files it
-  // there; `fallbackFile` when it names none.
-  void AddError(const std::string& what, const std::string& fallbackFile = "");
+  // What the game reported while it ran: at the error's place, with what the game was doing.
+  void Add(const engine::ReportedContentError& r);
   bool HasFaultIn(const std::string& file, int line = -1) const;
 
   // `relative` below the root, or nullopt when it can't be read.
@@ -85,6 +83,7 @@ struct Context {
   bool HasIcon(const std::string& name) const { return !iconsRead || icons.count(name) > 0; }
 
  private:
+  void AddAtPlaceOf(const engine::ContentError& e, const std::string& message);
   std::map<std::string, std::unique_ptr<JsonLines>> lines_;
 };
 

@@ -190,42 +190,4 @@ std::string Pointer(std::initializer_list<std::string_view> parts) {
 
 std::string PointerAppend(const std::string& pointer, std::string_view part) { return pointer + "/" + Escape(part); }
 
-std::optional<std::string> MemberPathToPointer(std::string_view path) {
-  if (path.empty()) return std::nullopt;
-  std::string out;
-  size_t i = 0;
-  bool expectName = true;
-  while (i < path.size()) {
-    char ch = path[i];
-    if (ch == '[') {
-      size_t close = path.find(']', i);
-      if (close == std::string_view::npos || close == i + 1) return std::nullopt;
-      std::string_view digits = path.substr(i + 1, close - i - 1);
-      for (char d : digits)
-        if (!std::isdigit(static_cast<unsigned char>(d))) return std::nullopt;
-      out += "/" + std::string(digits);
-      i = close + 1;
-      expectName = false;
-      continue;
-    }
-    if (ch == '.') {
-      if (expectName) return std::nullopt;
-      ++i;
-      expectName = true;
-      continue;
-    }
-    size_t from = i;
-    while (i < path.size() && path[i] != '.' && path[i] != '[') {
-      if (path[i] == ']' || path[i] == ':' || path[i] == '"' || path[i] == '\'' ||
-          std::isspace(static_cast<unsigned char>(path[i])))
-        return std::nullopt;
-      ++i;
-    }
-    out += "/" + Escape(path.substr(from, i - from));
-    expectName = false;
-  }
-  if (expectName) return std::nullopt;
-  return out;
-}
-
 }  // namespace Tillwright::Driver::Check

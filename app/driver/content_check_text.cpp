@@ -14,6 +14,7 @@
 #include "core/enum_names.h"
 #include "core/helpers.h"
 #include "engine/content.h"
+#include "engine/content_error.h"
 #include "engine/csv.h"
 #include "engine/string_tables.h"
 #include "presentation/localization_manager.h"
@@ -137,8 +138,11 @@ void CheckIcons(Context& c) {
     auto sheet = Tillwright::Manager::SpriteSheet::Parse(*icons, *palette, iconsFile, paletteFile);
     c.icons.insert(sheet->Names().begin(), sheet->Names().end());
     c.iconsRead = true;
+  } catch (const engine::ContentError& e) {
+    c.Add(e);
+    return;
   } catch (const std::exception& e) {
-    c.AddError(e.what(), iconsFile);
+    c.Add(iconsFile, 0, e.what());
     return;
   }
   std::vector<std::string> wanted = RequiredIcons();
@@ -152,7 +156,7 @@ void CheckIcons(Context& c) {
 void CheckLooks(Context& c) {
   c.looks = engine::LookLibrary::LoadContent(c.root);
   c.looksRead = true;
-  for (const auto& e : c.looks.Errors()) c.AddError(e, "looks");
+  for (const auto& e : c.looks.Faults()) c.Add(e);
   // Billboards show icons by name.
   std::error_code ec;
   std::vector<fs::path> files;
@@ -254,7 +258,7 @@ void CheckTutorial(Context& c) {
   if (!fs::is_directory(fs::path(c.root) / "tutorial", ec)) return;
   namespace T = Tillwright::Tutorial;
   T::TutorialContent content = T::LoadTutorialContent();
-  for (const auto& e : content.errors) c.AddError(e, T::kTutorialsFile);
+  for (const auto& e : content.faults) c.Add(e);
 
   auto known = [&](const std::string& name) {
     return !c.sceneNamesKnown || c.objectNames.count(name) || c.objectNames.count(name + "(Clone)");
@@ -324,8 +328,11 @@ void CheckAds(Context& c) {
     std::string rel = "ads/" + f.filename().string();
     try {
       rewards["ads/" + f.stem().string()] = A::ParseAdRewardData(c.Read(rel).value_or(""), rel);
+    } catch (const engine::ContentError& e) {
+      c.Add(e);
+      rewards["ads/" + f.stem().string()] = nullptr;
     } catch (const std::exception& e) {
-      c.AddError(e.what(), rel);
+      c.Add(rel, 0, e.what());
       rewards["ads/" + f.stem().string()] = nullptr;
     }
   }
@@ -361,9 +368,10 @@ void CheckAds(Context& c) {
 void CheckSettings(Context& c) {
   const std::string rel = "settings/links.json";
   if (!c.Exists(rel)) return;  // the game has built-in addresses
+  std::optional<engine::ContentError> fault;
+  ::Core::SettingsLinks::Load((fs::path(c.root) / rel).string(), &fault);
   c.TakeLog();
-  ::Core::SettingsLinks::Load((fs::path(c.root) / rel).string());
-  for (const auto& [level, message] : c.TakeLog()) c.AddError(message, rel);
+  if (fault) c.Add(*fault);
 }
 
 namespace {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/content_report.h"
 #include "engine/log.h"
 #include "tests/support/log_capture.h"
 #include "engine/runtime.h"
@@ -172,6 +173,24 @@ TEST_F(AssetsTest, AFailedLoadKeepsTheContentErrorItsLoaderRaised) {
   EXPECT_EQ(error, "data/faulty.json: Recipes[2]: a text expected");
   EXPECT_EQ(assets.LoadNow<void>("Broken", &error, &fault), nullptr);
   EXPECT_FALSE(fault) << "an error that names no place";
+}
+
+// A load that fails at a frame is logged; a content error among them goes on with its place.
+TEST_F(AssetsTest, AFailedLoadOfAContentFileIsReportedWithItsPlace) {
+  assets.Register("Faulty", []() -> std::shared_ptr<void> {
+    throw ContentError("data/faulty.json", 0, "/Recipes/2", "Recipes[2]: a text expected");
+  });
+  ContentErrorRecord record;
+  assets.LoadAsync<void>("Faulty");
+  assets.LoadAsync<void>("Broken");
+  Frame();
+  ASSERT_EQ(capture.errors.size(), 2u);
+  auto reported = record.Take();
+  ASSERT_EQ(reported.size(), 1u) << "the other failure names no place";
+  EXPECT_EQ(reported[0].error.Pointer(), "/Recipes/2");
+  EXPECT_EQ(reported[0].context, "Loading \"Faulty\" failed: ");
+  EXPECT_EQ(reported[0].logged, capture.errors[0]);
+  EXPECT_EQ(capture.errors[0], "Loading \"Faulty\" failed: data/faulty.json: Recipes[2]: a text expected");
 }
 
 TEST_F(AssetsTest, AThrowingCompletionCallbackIsLoggedAndTheOthersRun) {

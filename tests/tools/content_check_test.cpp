@@ -373,6 +373,27 @@ const Case kCases[] = {
        line = b.LineOf(file, "LevelTrigger,two");
        names = "level ID \"two\"";
      }},
+    {"EffectOfALooksFile",
+     [](const BrokenCopy& b, std::string& file, int& line, std::string& names) {
+       file = "looks/effects.json";
+       b.EditText(file, [](std::string& t) { t.replace(t.find("\"particle\": \"cloud\""), 19, "\"particle\": \"smoke\""); });
+       line = b.LineOf(file, "\"Poof\"");
+       names = "effect 'Poof': particle must be";
+     }},
+    {"TutorialsThatDoNotParse",
+     [](const BrokenCopy& b, std::string& file, int& line, std::string& names) {
+       file = "tutorial/tutorials.json";
+       b.EditText(file, [](std::string& t) { t.replace(t.find("\"tutorials\": ["), 14, "\"tutorials\": [,"); });
+       line = b.LineOf(file, "[,");
+       names = "not valid JSON";
+     }},
+    {"AdRewardOutOfRange",
+     [](const BrokenCopy& b, std::string& file, int& line, std::string& names) {
+       file = "ads/open_chest_multiplier.json";
+       b.EditJson(file, [](Json& j) { j["Multiplier"] = 0; });
+       line = b.LineOf(file, "\"Multiplier\"");
+       names = "Multiplier must be a whole number";
+     }},
     {"AdRewardTheGameAsksFor",
      [](const BrokenCopy& b, std::string& file, int& line, std::string& names) {
        file = "ads/open_chest_multiplier.json";
@@ -472,6 +493,40 @@ const Case kCases[] = {
        b.EditText(file, [](std::string& t) { t.replace(t.find("\"LevelID\": 1,"), 13, "\"LevelID\": 1,,"); });
        line = b.LineOf(file, ",,");
        names = "not valid JSON";
+     }},
+    {"FarmBuildingTargetNotAnAmount",
+     [](const BrokenCopy& b, std::string& file, int& line, std::string& names) {
+       file = "scenes/farm.json";
+       b.EditJson(file, [](Json& j) { j["buildings"][0]["TargetResource"] = "lots"; });
+       line = ElementLine(b, file, "buildings", 0);
+       names = "buildings/0: TargetResource: {\"CurrencyType\": name, \"Amount\": whole number} expected; the farm stays empty";
+     }},
+    {"FarmLitterCostBelowZero",
+     [](const BrokenCopy& b, std::string& file, int& line, std::string& names) {
+       file = "scenes/farm.json";
+       b.EditJson(file, [](Json& j) { j["litter"][0]["UnlockCost"]["Amount"] = -5; });
+       line = ElementLine(b, file, "litter", 0);
+       names = "litter/0: UnlockCost: {\"CurrencyType\": name, \"Amount\": whole number from 0} expected";
+     }},
+    {"JsonSyntaxErrorOfTheFarm",
+     [](const BrokenCopy& b, std::string& file, int& line, std::string& names) {
+       file = "scenes/farm.json";
+       b.EditText(file, [](std::string& t) { t.replace(t.find("\"origin\": ["), 11, "\"origin\": [,"); });
+       line = b.LineOf(file, "[,");
+       names = "not valid JSON";
+     }},
+    {"StoryCharacterPortraitNotText",
+     [](const BrokenCopy& b, std::string& file, int& line, std::string& names) {
+       file = "story/story.json";
+       b.EditJson(file, [](Json& j) { j["Characters"][1]["Portrait"] = 7; });
+       names = "Characters[1]: 'Portrait' must be text";
+     }},
+    {"SettingsLinkNotText",
+     [](const BrokenCopy& b, std::string& file, int& line, std::string& names) {
+       file = "settings/links.json";
+       b.EditJson(file, [](Json& j) { j["supportMail"] = 5; });
+       line = b.LineOf(file, "\"supportMail\"");
+       names = "must be string";
      }},
     {"MissionFileMissing",
      [](const BrokenCopy& b, std::string& file, int& line, std::string& names) {
