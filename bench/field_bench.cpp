@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "bench/bench_session.h"
 #include "core/bank_manager.h"
 #include "engine/clock.h"
 #include "engine/log.h"
@@ -27,7 +28,7 @@
 
 namespace {
 
-constexpr float kFrame = 1 / 60.f;
+using bench_session::kFrame;
 
 class FieldBench {
  public:

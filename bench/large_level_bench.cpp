@@ -12,6 +12,7 @@
 #include "app/driver/game_session.h"
 #include "app/driver/laid_over_pack.h"
 #include "app/driver/state_snapshot.h"
+#include "bench/bench_session.h"
 #include "core/save_manager.h"
 #include "engine/clock.h"
 #include "engine/log.h"
@@ -25,13 +26,11 @@
 namespace {
 
 namespace fs = std::filesystem;
-constexpr float kFrame = 1 / 60.f;
+using bench_session::Clock;
+using bench_session::Frames;
+using bench_session::UntilPlayable;
 constexpr int kLevel = 19;
 constexpr int kWorkers = 1000;
-
-std::shared_ptr<engine::VirtualClock> Clock() {
-  return std::make_shared<engine::VirtualClock>(*engine::ParseIso8601("2026-12-23T10:00:00Z"));
-}
 
 // The pack with the large level laid over it, made whole once.
 const std::string& LargePack() {
@@ -40,7 +39,7 @@ const std::string& LargePack() {
   return dir;
 }
 
-Tillwright::App::GameOptions Options(const fs::path& dataDir) {
+Tillwright::App::GameOptions LargeLevelOptions(const fs::path& dataDir) {
   Tillwright::App::GameOptions o;
   o.dataDir = dataDir.string();
   o.contentDir = LargePack();
@@ -49,18 +48,6 @@ Tillwright::App::GameOptions Options(const fs::path& dataDir) {
   o.headless = true;
   o.silent = true;
   return o;
-}
-
-void Frames(Tillwright::App::GameSession& session, engine::VirtualClock& clock, int n) {
-  for (int i = 0; i < n; ++i) {
-    clock.Advance(kFrame);
-    session.Tick(kFrame);
-  }
-}
-
-bool UntilPlayable(Tillwright::App::GameSession& session, engine::VirtualClock& clock) {
-  for (int i = 0; i < 3600 && !Tillwright::Driver::IsPlayable(session); ++i) Frames(session, clock, 1);
-  return Tillwright::Driver::IsPlayable(session);
 }
 
 // The large level with a farmer left of each of the first kWorkers crops, settled.
@@ -101,7 +88,7 @@ const fs::path& LargeSave() {
     engine::Log::SetLevel(engine::LogLevel::Off);
     Folder d("large-save");
     auto clock = Clock();
-    Tillwright::App::GameSession session(Options(d.path), clock);
+    Tillwright::App::GameSession session(LargeLevelOptions(d.path), clock);
     StartLargeLevel(session, *clock);
     if (auto* save = Tillwright::Save::SaveManager::Instance()) {
       save->AllowSaving();
@@ -122,7 +109,7 @@ void BM_RestoreThousandWorkers(benchmark::State& state) {
     auto clock = Clock();
     state.ResumeTiming();
     {
-      Tillwright::App::GameSession session(Options(dir.path), clock);
+      Tillwright::App::GameSession session(LargeLevelOptions(dir.path), clock);
       if (!UntilPlayable(session, *clock)) state.SkipWithError("the restored level did not become playable");
       state.PauseTiming();
     }
@@ -135,7 +122,7 @@ void BM_TapOnLargeLevel(benchmark::State& state) {
   engine::Log::SetLevel(engine::LogLevel::Off);
   Folder dir("tap");
   auto clock = Clock();
-  Tillwright::App::GameSession session(Options(dir.path), clock);
+  Tillwright::App::GameSession session(LargeLevelOptions(dir.path), clock);
   if (!StartLargeLevel(session, *clock)) {
     state.SkipWithError("the large level did not start");
     return;

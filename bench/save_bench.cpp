@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/driver/game_session.h"
+#include "bench/bench_session.h"
 #include "app/driver/state_snapshot.h"
 #include "core/bank_manager.h"
 #include "core/save_manager.h"
@@ -26,27 +27,17 @@
 namespace {
 
 namespace fs = std::filesystem;
-constexpr float kFrame = 1 / 60.f;
+using bench_session::Clock;
+using bench_session::kFrame;
+using bench_session::UntilPlayable;
 
-std::shared_ptr<engine::VirtualClock> Clock() {
-  return std::make_shared<engine::VirtualClock>(*engine::ParseIso8601("2026-12-23T10:00:00Z"));
-}
-
-Tillwright::App::GameOptions Options(const std::string& dataDir) {
+Tillwright::App::GameOptions SaveGameOptions(const std::string& dataDir) {
   Tillwright::App::GameOptions o;
   o.dataDir = dataDir;
   o.language = "en";
   o.seed = 1;
   o.headless = true;
   return o;
-}
-
-bool UntilPlayable(Tillwright::App::GameSession& session, engine::VirtualClock& clock) {
-  for (int i = 0; i < 3600 && !Tillwright::Driver::IsPlayable(session); ++i) {
-    clock.Advance(kFrame);
-    session.Tick(kFrame);
-  }
-  return Tillwright::Driver::IsPlayable(session);
 }
 
 // A folder removed when the program ends.
@@ -67,7 +58,7 @@ const fs::path& LateGameSave() {
     fs::remove_all(d);
     fs::create_directories(d);
     auto clock = Clock();
-    Tillwright::App::GameSession session(Options(d.string()), clock);
+    Tillwright::App::GameSession session(SaveGameOptions(d.string()), clock);
     UntilPlayable(session, *clock);
     auto* field = Tillwright::Manager::Games::FieldManager::Instance();
     if (field && field->LevelCount() > 0) {
@@ -115,7 +106,7 @@ void BM_SaveLateGame(benchmark::State& state) {
   fs::path dir = CopyOfLateGame("save");
   auto clock = Clock();
   {
-    Tillwright::App::GameSession session(Options(dir.string()), clock);
+    Tillwright::App::GameSession session(SaveGameOptions(dir.string()), clock);
     UntilPlayable(session, *clock);
     auto* save = Tillwright::Save::SaveManager::Instance();
     save->AllowSaving();
@@ -142,7 +133,7 @@ void BM_BootOnLateGameSave(benchmark::State& state) {
   fs::path dir = CopyOfLateGame("boot");
   for (auto _ : state) {
     auto clock = Clock();
-    auto session = std::make_unique<Tillwright::App::GameSession>(Options(dir.string()), clock);
+    auto session = std::make_unique<Tillwright::App::GameSession>(SaveGameOptions(dir.string()), clock);
     if (!UntilPlayable(*session, *clock)) state.SkipWithError("the game did not become playable");
     state.PauseTiming();
     session.reset();  // no quit: the save stays as it was

@@ -73,13 +73,6 @@ struct ModelDef {
   Vec3 effect{0, 1.5f, 0};
 };
 
-engine::Model* AddLook(engine::Scene& scene, GameObject* parent, const std::string& name, const std::string& look) {
-  GameObject* obj = scene.CreateObject(name, parent);
-  auto* model = obj->AddComponent<engine::Model>();
-  model->look = look;
-  return model;
-}
-
 GameObject* BuildModel(engine::Scene& scene, GameObject* parent, const ModelDef& def) {
   GameObject* root = scene.CreateObject(def.address, parent);
   auto* controller = root->AddComponent<FarmModelController>();

@@ -16,18 +16,18 @@
 
 namespace Farm {
 
+engine::Model* AddLook(engine::Scene& scene, engine::GameObject* parent, const std::string& name, const std::string& look) {
+  engine::GameObject* obj = scene.CreateObject(name, parent);
+  auto* model = obj->AddComponent<engine::Model>();
+  model->look = look;
+  return model;
+}
+
 namespace {
 
 using engine::Json;
 using engine::GameObject;
 using engine::Vec3;
-
-engine::Model* AddLook(engine::Scene& scene, GameObject* parent, const std::string& name, const std::string& look) {
-  GameObject* obj = scene.CreateObject(name, parent);
-  auto* model = obj->AddComponent<engine::Model>();
-  model->look = look;
-  return model;
-}
 
 engine::BoxCollider* AddBox(GameObject* obj, Vec3 size) {
   auto* box = obj->AddComponent<engine::BoxCollider>();

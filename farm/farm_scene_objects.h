@@ -8,6 +8,7 @@
 
 namespace engine {
 class GameObject;
+class Model;
 class Scene;
 }  // namespace engine
 
@@ -15,6 +16,9 @@ namespace Farm {
 
 class FarmBuildingController;
 class FarmManager;
+
+// A child of `parent` named `name` that shows `look`.
+engine::Model* AddLook(engine::Scene& scene, engine::GameObject* parent, const std::string& name, const std::string& look);
 
 // Throws engine::ContentError naming the source and the member (its JSON pointer) on a bad description.
 void BuildFarmLitterAndBlockers(engine::Scene& scene, const engine::Json& farm, const std::string& source,

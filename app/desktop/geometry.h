@@ -3,11 +3,14 @@
 // a one-pixel feather on the edges so shapes look smooth on any renderer.
 #include <SDL.h>
 
+#include <numbers>
 #include <vector>
 
 #include "engine/math.h"
 
 namespace Tillwright::Desktop {
+
+inline constexpr float kPi = std::numbers::pi_v<float>;
 
 SDL_Color ToSdl(engine::Color c);
 engine::Color Shade(engine::Color c, float factor);  // rgb scaled, alpha kept

@@ -8,7 +8,7 @@
 namespace Tillwright::Desktop {
 
 namespace {
-constexpr long long kKeepFrames = 240;
+constexpr long long kKeepIconFrames = 240;
 }
 
 IconCache::IconCache(SDL_Renderer* renderer, std::shared_ptr<const Manager::SpriteSheet> atlas, bool exactSizes)
@@ -68,7 +68,7 @@ void IconCache::Warm(int pixels) {
 void IconCache::EndFrame() {
   ++frame_;
   for (auto it = entries_.begin(); it != entries_.end();) {
-    if (frame_ - it->second.lastUsed > kKeepFrames) {
+    if (frame_ - it->second.lastUsed > kKeepIconFrames) {
       if (it->second.texture) SDL_DestroyTexture(it->second.texture);
       it = entries_.erase(it);
     } else {

@@ -14,7 +14,7 @@ namespace Tillwright::Desktop {
 
 namespace {
 
-constexpr long long kKeepFrames = 120;
+constexpr long long kKeepTextFrames = 120;
 constexpr size_t kMaxFonts = 24;
 constexpr float kMinShrink = 0.7f;  // long words shrink to fit their box, down to this
 
@@ -339,7 +339,7 @@ void TextRenderer::Draw(GeometryBatch& batch, const engine::Text& text, SDL_FRec
 void TextRenderer::EndFrame() {
   ++frame_;
   for (auto it = cache_.begin(); it != cache_.end();) {
-    if (frame_ - it->second.lastUsed > kKeepFrames) {
+    if (frame_ - it->second.lastUsed > kKeepTextFrames) {
       if (it->second.texture) SDL_DestroyTexture(it->second.texture);
       it = cache_.erase(it);
     } else {

@@ -23,7 +23,6 @@ namespace Tillwright::Desktop {
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
 constexpr float kPressedScale = 0.96f;
 constexpr float kPressedShade = 0.85f;
 constexpr float kDisabledShade = 0.72f;

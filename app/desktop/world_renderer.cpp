@@ -22,7 +22,6 @@ using engine::Vec3;
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
 // Towards the sun: up, a little to the left and towards the viewer.
 const Vec3 kLight = Vec3{-0.45f, 1.0f, -0.55f}.Normalized();
 

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/json.h"
+#include "app/driver/command_line.h"
 #include "ads/ad_mediation_service.h"
 #include "ads/local_video_provider.h"
 #include "engine/time.h"
@@ -15,15 +16,6 @@ namespace Tillwright::Driver {
 using engine::Json;
 using Tillwright::AdMediation::AdMediationService;
 using Tillwright::AdMediation::LocalVideoProvider;
-
-namespace {
-std::string Fail(const std::string& error) {
-  Json j;
-  j["ok"] = false;
-  j["error"] = error;
-  return j.dump(-1, ' ', false, engine::Json::error_handler_t::replace);
-}
-}  // namespace
 
 Json AdsState() {
   Json j;
@@ -44,15 +36,15 @@ std::string AdsCommand(const std::vector<std::string>& args) {
   size_t i = (!args.empty() && args[0] == "ads") ? 1 : 0;
   const std::string usage =
       "usage: ads fail-load | fail-show | ok | show PLACEMENT | collect | video-seconds S | state";
-  if (i >= args.size()) return Fail(usage);
+  if (i >= args.size()) return FailAnswer(usage);
   const std::string& cmd = args[i];
   const size_t rest = args.size() - i - 1;
   AdMediationService* service = AdMediationService::Instance();
-  if (!service) return Fail("ads: there is no ad mediation service");
+  if (!service) return FailAnswer("ads: there is no ad mediation service");
   LocalVideoProvider* provider = service->videoProvider.Get();
   try {
     if ((cmd == "fail-load" || cmd == "fail-show" || cmd == "ok") && rest == 0) {
-      if (!provider) return Fail("ads: there is no video provider");
+      if (!provider) return FailAnswer("ads: there is no video provider");
       if (cmd == "fail-load") provider->failNextLoad = true;
       else if (cmd == "fail-show") provider->failNextShow = true;
       else provider->failNextLoad = provider->failNextShow = false;
@@ -60,21 +52,21 @@ std::string AdsCommand(const std::vector<std::string>& args) {
       service->ShowRewardedAd(args[i + 1], nullptr);
     } else if (cmd == "video-seconds" && rest == 1) {
       // Headless videos end at once; a video that plays for a while can be looked at.
-      if (!provider) return Fail("ads: there is no video provider");
+      if (!provider) return FailAnswer("ads: there is no video provider");
       const std::string& text = args[i + 1];
       char* end = nullptr;
       const double seconds = std::strtod(text.c_str(), &end);
       if (text.empty() || end != text.c_str() + text.size() || !(seconds >= 0 && seconds <= 600))
-        return Fail("ads video-seconds: S is a number of seconds from 0 (instant) to 600");
+        return FailAnswer("ads video-seconds: S is a number of seconds from 0 (instant) to 600");
       provider->instantVideos = seconds == 0;
       if (seconds > 0) provider->videoSeconds = static_cast<float>(seconds);
     } else if (cmd == "collect" && rest == 0) {
       service->CollectReward();
     } else if (cmd != "state" || rest != 0) {
-      return Fail(usage);
+      return FailAnswer(usage);
     }
   } catch (const std::exception& e) {
-    return Fail(e.what());
+    return FailAnswer(e.what());
   }
   Json j;
   j["ok"] = true;

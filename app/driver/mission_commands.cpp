@@ -1,5 +1,6 @@
 #include "app/driver/mission_commands.h"
 
+#include "app/driver/command_line.h"
 #include "core/enum_names.h"
 #include "engine/time.h"
 #include "missions/black_board_component.h"
@@ -23,12 +24,6 @@ const char* StateName(MissionSystem::MissionState s) {
   return "?";
 }
 
-std::string Fail(const std::string& error) {
-  Json j;
-  j["ok"] = false;
-  j["error"] = error;
-  return j.dump();
-}
 }  // namespace
 
 Json MissionsState() {
@@ -67,18 +62,18 @@ Json MissionsState() {
 std::string MissionsCommand(const std::vector<std::string>& args) {
   size_t i = (!args.empty() && args[0] == "missions") ? 1 : 0;
   const std::string usage = "usage: missions open | state";
-  if (i + 1 != args.size()) return Fail(usage);
+  if (i + 1 != args.size()) return FailAnswer(usage);
   const std::string& cmd = args[i];
   auto* manager = MissionSystem::MissionManager::Instance();
-  if (!manager) return Fail("missions: there is no mission manager");
+  if (!manager) return FailAnswer("missions: there is no mission manager");
   if (cmd == "open") {
     auto* popups = PopUpManager::Instance();
-    if (!popups || !popups->IsInitialized()) return Fail("missions: the popups are not ready");
-    if (popups->CheckPopupOpen<MissionSystem::MissionPopup>()) return Fail("missions: the missions popup is open already");
+    if (!popups || !popups->IsInitialized()) return FailAnswer("missions: the popups are not ready");
+    if (popups->CheckPopupOpen<MissionSystem::MissionPopup>()) return FailAnswer("missions: the missions popup is open already");
     if (auto* board = manager->BlackBoard.Get()) board->Clicked();
     else popups->OpenPopupOfAnyType(MissionSystem::kMissionPopup, nullptr);
   } else if (cmd != "state") {
-    return Fail(usage);
+    return FailAnswer(usage);
   }
   Json j;
   j["ok"] = true;

@@ -17,7 +17,7 @@ namespace Tillwright::Driver {
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
+constexpr float kRecordedFrame = 1.0f / 60.0f;  // the frame the driver replays with
 
 // Short and exact enough to land on the same pixel: "540", "812.25".
 std::string Number(double v) {
@@ -172,8 +172,8 @@ void RecordedPlay::Key(const std::string& name) {
 
 void RecordedPlay::Step() {
   if (quit_ || paused_) return;
-  clock_->Advance(kFrame);
-  session_->Tick(kFrame);
+  clock_->Advance(kRecordedFrame);
+  session_->Tick(kRecordedFrame);
   ++frame_;
 }
 

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/json.h"
+#include "app/driver/command_line.h"
 #include "engine/time.h"
 #include "presentation/localization_manager.h"
 #include "story/story_manager.h"
@@ -16,12 +17,6 @@ using engine::Json;
 using Story::StoryManager;
 
 namespace {
-std::string Fail(const std::string& error) {
-  Json j;
-  j["ok"] = false;
-  j["error"] = error;
-  return j.dump();
-}
 }  // namespace
 
 Json StoryState() {
@@ -72,24 +67,24 @@ std::string StoryCommand(const std::vector<std::string>& args) {
   std::string sub = at < args.size() ? args[at] : "state";
   StoryManager* story = StoryManager::Instance();
   if (sub == "play") {
-    if (at + 2 != args.size()) return Fail("usage: story play ID");
-    if (!story) return Fail("story: there is no story manager");
+    if (at + 2 != args.size()) return FailAnswer("usage: story play ID");
+    if (!story) return FailAnswer("story: there is no story manager");
     int id = 0;
     try {
       size_t used = 0;
       id = std::stoi(args[at + 1], &used);
       if (used != args[at + 1].size()) throw std::invalid_argument("");
     } catch (const std::exception&) {
-      return Fail("story play: \"" + args[at + 1] + "\" is no chapter ID");
+      return FailAnswer("story play: \"" + args[at + 1] + "\" is no chapter ID");
     }
     Story::ChapterData* chapter = nullptr;
     for (const auto& c : story->Chapters())
       if (c->ChapterID == id) chapter = c.get();
-    if (!chapter) return Fail("story play: no chapter " + std::to_string(id));
-    if (chapter->IsTriggered) return Fail("story play: chapter " + std::to_string(id) + " has been told");
+    if (!chapter) return FailAnswer("story play: no chapter " + std::to_string(id));
+    if (chapter->IsTriggered) return FailAnswer("story play: chapter " + std::to_string(id) + " has been told");
     story->StartChapter(*chapter);
   } else if (sub != "state" || at + 1 != args.size()) {
-    return Fail("usage: story play ID | story state");
+    return FailAnswer("usage: story play ID | story state");
   }
   Json j;
   j["ok"] = true;
