@@ -14,14 +14,12 @@
 #include "tests/support/scenario.h"
 
 using nlohmann::json;
+using tw_test::Args;
+using tw_test::Cell;
+using tw_test::CellOf;
 using tw_test::Scenario;
 
 namespace {
-
-using Cell = std::pair<int, int>;
-
-Cell CellOf(const json& o) { return {o["cell"][0].get<int>(), o["cell"][1].get<int>()}; }
-std::string Args(Cell c) { return std::to_string(c.first) + " " + std::to_string(c.second); }
 
 constexpr const char* kChestPopup = "PopupCanvas/OpenChestPopup(Clone)/Window/";
 constexpr const char* kSpeedPopup = "PopupCanvas/FieldSpeedBoosterPopUp(Clone)/Window/";

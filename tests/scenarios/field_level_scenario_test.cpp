@@ -15,13 +15,11 @@
 #include "tests/support/scenario.h"
 
 using nlohmann::json;
+using tw_test::Cell;
+using tw_test::CellOf;
 using tw_test::Scenario;
 
 namespace {
-
-using Cell = std::pair<int, int>;
-
-Cell CellOf(const json& o) { return {o["cell"][0].get<int>(), o["cell"][1].get<int>()}; }
 
 bool IsWorkable(const json& o) {
   static const std::set<std::string> kinds{"resource", "goldSpawn", "lineBoost"};

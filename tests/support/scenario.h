@@ -8,6 +8,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -29,6 +30,11 @@ inline std::string FreshDataDir(const std::string& tag) {
   std::filesystem::create_directories(dir);
   return dir.string();
 }
+
+// A cell of the driver's state: an object's "cell" as (x, y), and as a command's arguments.
+using Cell = std::pair<int, int>;
+inline Cell CellOf(const nlohmann::json& o) { return {o["cell"][0].get<int>(), o["cell"][1].get<int>()}; }
+inline std::string Args(Cell c) { return std::to_string(c.first) + " " + std::to_string(c.second); }
 
 inline std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

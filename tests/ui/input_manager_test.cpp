@@ -27,7 +27,7 @@ using engine::GameObject;
 using engine::Vec2;
 using engine::Vec3;
 
-constexpr float kDt = 1 / 60.f;
+constexpr float kFrameDt = 1 / 60.f;
 
 struct ClickProbe : engine::Component, IClickable {
   std::vector<std::string>* log = nullptr;
@@ -115,17 +115,17 @@ class InputManagerTest : public ::testing::Test {
   // Press, hold for heldFrames frames (moving along the path, two frames per point), release.
   void Gesture(Vec2 at, int heldFrames, const std::vector<Vec2>& path = {}) {
     engine::Pointer::Current().QueuePress(at);
-    rt.Tick(kDt);
+    rt.Tick(kFrameDt);
     for (Vec2 p : path) {
       engine::Pointer::Current().QueueMove(p);
-      rt.Tick(kDt);
-      rt.Tick(kDt);
+      rt.Tick(kFrameDt);
+      rt.Tick(kFrameDt);
       heldFrames -= 2;
     }
-    for (int i = 0; i < heldFrames; ++i) rt.Tick(kDt);
+    for (int i = 0; i < heldFrames; ++i) rt.Tick(kFrameDt);
     engine::Pointer::Current().QueueRelease();
-    rt.Tick(kDt);
-    rt.Tick(kDt);
+    rt.Tick(kFrameDt);
+    rt.Tick(kFrameDt);
   }
   void ClearRecords() {
     log.clear();
@@ -179,7 +179,7 @@ TEST_F(InputManagerTest, NothingHappensBeforeTheFirstWorldIsShown) {
   InputSettings settings;
   settings.fieldCamera = cam;
   input->gameObject()->scene()->Destroy(input->gameObject());
-  rt.Tick(kDt);
+  rt.Tick(kFrameDt);
   input = BuildInputManager(rt.GetScene(), rt.GetScene().CreateObject("Game2"), settings);
   input->Register();
   GameObject* crate = Tappable("crate", {0, 0, 0});
@@ -200,17 +200,17 @@ TEST_F(InputManagerTest, DragKeepsItsObjectAndTakesNoOthers) {
   const Vec2 start = ScreenOf({-2, 0, -3});
 
   engine::Pointer::Current().QueuePress(start);
-  rt.Tick(kDt);
+  rt.Tick(kFrameDt);
   EXPECT_TRUE(input->IsDragging());
   for (Vec2 p : {ScreenOf({0, 0, -3}), ScreenOf({2, 0, -3})}) {
     engine::Pointer::Current().QueueMove(p);
-    for (int i = 0; i < 10; ++i) rt.Tick(kDt);
+    for (int i = 0; i < 10; ++i) rt.Tick(kFrameDt);
   }
   EXPECT_TRUE(input->IsDragging());
   EXPECT_TRUE(input->OverClickable());  // the other one is under the pointer now
   engine::Pointer::Current().QueueRelease();
-  rt.Tick(kDt);
-  rt.Tick(kDt);
+  rt.Tick(kFrameDt);
+  rt.Tick(kFrameDt);
 
   EXPECT_FALSE(input->IsDragging());
   EXPECT_EQ(log, (std::vector<std::string>{"cart.DragStarted", "cart.DragEnd"}));
@@ -234,11 +234,11 @@ TEST_F(InputManagerTest, FocusMoveIsNotReportedAndEndsCentred) {
 
   // The pointer is held on empty ground all along.
   engine::Pointer::Current().QueuePress({540, 1500});
-  rt.Tick(kDt);
+  rt.Tick(kFrameDt);
   const Vec3 target{3, 0, 7};
   input->MoveCamera(target);
   EXPECT_TRUE(input->IsCameraMoving());
-  for (int i = 0; i < 50; ++i) rt.Tick(kDt);
+  for (int i = 0; i < 50; ++i) rt.Tick(kFrameDt);
   EXPECT_FALSE(input->IsCameraMoving());
   EXPECT_EQ(cameraMoving, 0);
   EXPECT_FALSE(input->CameraStartedMoving());
@@ -251,12 +251,12 @@ TEST_F(InputManagerTest, FocusMoveIsNotReportedAndEndsCentred) {
 
   // A camera that moves otherwise while the pointer is held is reported once per movement.
   farmObj->transform().Translate({1, 0, 0});
-  rt.Tick(kDt);
-  rt.Tick(kDt);
+  rt.Tick(kFrameDt);
+  rt.Tick(kFrameDt);
   EXPECT_EQ(cameraMoving, 1);
   EXPECT_TRUE(input->CameraStartedMoving());
   engine::Pointer::Current().QueueRelease();
-  rt.Tick(kDt);
+  rt.Tick(kFrameDt);
   EXPECT_FALSE(input->CameraStartedMoving());
 }
 
@@ -304,7 +304,7 @@ TEST(InputManagerBoot, TheShownWorldsCameraTakesTheInput) {
   EffectManager* effects = Presentation::BuildEffectManager(scene, game);
   Mood::MoodManager* mood = Presentation::BuildMoodManager(scene, game);
 
-  for (int i = 0; i < 10 && !gm->GameStarted(); ++i) rt.Tick(kDt);
+  for (int i = 0; i < 10 && !gm->GameStarted(); ++i) rt.Tick(kFrameDt);
   ASSERT_TRUE(gm->GameStarted());
   EXPECT_TRUE(input->IsInitialized());
   EXPECT_TRUE(effects->IsInitialized());
