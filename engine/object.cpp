@@ -287,7 +287,7 @@ void GameObject::SetParent(GameObject* newParent, bool worldPositionStays) {
     self = scene_->DetachRoot(this);
   }
   if (!self) return;
-  scene_->HierarchyChanged();
+  scene_->LayoutChanged(*this);
   parent_ = newParent;
   if (newParent) {
     newParent->children_.push_back(std::move(self));

@@ -294,10 +294,11 @@ class GameObject : public Object {
     CollectInChildren<T>(out, includeInactive);
     return out;
   }
+  // The first of GetComponentsInChildren, found without walking past it.
   template <typename T>
   T* GetComponentInChildren(bool includeInactive = false) const {
-    auto all = GetComponentsInChildren<T>(includeInactive);
-    return all.empty() ? nullptr : all.front();
+    if (!includeInactive && !activeInHierarchy()) return nullptr;
+    return FirstBelow<T>(includeInactive);
   }
   template <typename T>
   T* GetComponentInParent() const {
@@ -324,6 +325,15 @@ class GameObject : public Object {
     for (auto& ch : children_)
       if (includeInactive || ch->activeSelf_) ch->CollectBelow<T>(out, includeInactive);
   }
+  template <typename T>
+  T* FirstBelow(bool includeInactive) const {
+    for (auto& c : components_)
+      if (auto* t = detail::ComponentAs<T>(c.get()); t && !c->destroyQueued_) return t;
+    for (auto& ch : children_)
+      if (includeInactive || ch->activeSelf_)
+        if (T* t = ch->FirstBelow<T>(includeInactive)) return t;
+    return nullptr;
+  }
   void PropagateActive(bool nowActive);
 
   Scene* scene_;
@@ -335,6 +345,7 @@ class GameObject : public Object {
   bool destroyQueued_ = false;
   GameObject* parent_ = nullptr;
   long long siblingKey_ = 0;  // grows with the place among the siblings (not the index)
+  long long layoutStamp_ = 0;  // the scene's layout tick when this object's own layout last changed
   std::vector<std::unique_ptr<GameObject>> children_;
   std::vector<std::unique_ptr<Component>> components_;
   Transform transform_;

@@ -52,23 +52,35 @@ namespace {
 constexpr size_t kSortNewcomersLimit = 1024;
 }  // namespace
 
-void ComponentList::CollectListed(const GameObject* g, int which, std::vector<Component*>& out) {
+void ComponentList::CollectListed(const GameObject* g, ComponentList* const* lists, size_t n) {
   for (const auto& c : g->components())
-    if (c->slots_[which] != -1) out.push_back(c.get());
-  for (const auto& ch : g->children()) CollectListed(ch.get(), which, out);
+    for (size_t i = 0; i < n; ++i)
+      if (c->slots_[lists[i]->which_] != -1) lists[i]->items_.push_back(c.get());
+  for (const auto& ch : g->children()) CollectListed(ch.get(), lists, n);
 }
 
+bool ComponentList::Crowded() const { return pending_.size() - pendingHoles_ > kSortNewcomersLimit; }
+
 void ComponentList::Rebuild() {
-  items_.clear();
-  for (const auto& r : scene_->roots()) CollectListed(r.get(), which_, items_);
-  pending_.clear();
-  holes_ = pendingHoles_ = 0;
-  for (size_t i = 0; i < items_.size(); ++i) items_[i]->slots_[which_] = static_cast<int>(i);
+  // A level being built crowds every list at once: the others not in a pass now are rebuilt
+  // in the same walk of the scene, instead of a walk each.
+  ComponentList* lists[3] = {this};
+  size_t n = 1;
+  for (ComponentList* other : scene_->lists_)
+    if (other != this && other->passes_ == 0 && other->Crowded()) lists[n++] = other;
+  for (size_t i = 0; i < n; ++i) lists[i]->items_.clear();
+  for (const auto& r : scene_->roots()) CollectListed(r.get(), lists, n);
+  for (size_t i = 0; i < n; ++i) {
+    ComponentList& list = *lists[i];
+    list.pending_.clear();
+    list.holes_ = list.pendingHoles_ = 0;
+    for (size_t k = 0; k < list.items_.size(); ++k) list.items_[k]->slots_[list.which_] = static_cast<int>(k);
+  }
 }
 
 void ComponentList::Settle() {
   if (pending_.empty()) return;
-  if (pending_.size() - pendingHoles_ > kSortNewcomersLimit) {
+  if (Crowded()) {
     Rebuild();
     return;
   }
@@ -111,7 +123,7 @@ void Scene::Index(Component* c) {
   c->typeSlot_ = bucket.size();
   bucket.push_back(c);
   c->shapesLayout_ = c->ShapesLayout();
-  if (c->shapesLayout_) ++layoutEpoch_;
+  if (c->shapesLayout_) LayoutChanged(*c->gameObject());
 }
 
 void Scene::Unindex(Component* c) {
@@ -121,7 +133,13 @@ void Scene::Unindex(Component* c) {
   last->typeSlot_ = c->typeSlot_;
   bucket.pop_back();
   c->typeBucket_ = nullptr;
-  if (c->shapesLayout_) ++layoutEpoch_;
+  if (c->shapesLayout_) LayoutChanged(*c->gameObject());
+}
+
+void Scene::LayoutChanged(GameObject& g) {
+  ++layoutTick_;
+  if (g.children_.empty()) g.layoutStamp_ = layoutTick_;
+  else layoutEpoch_ = layoutTick_;
 }
 
 void Scene::IndexTag(GameObject* g, const std::string& oldTag) {
@@ -228,7 +246,7 @@ void Scene::Destroy(GameObject* obj) {
 void Scene::Destroy(Component* c) {
   if (!c || c->destroyQueued_) return;
   c->destroyQueued_ = true;
-  if (c->shapesLayout_) ++layoutEpoch_;  // lookups stop finding it now
+  if (c->shapesLayout_) LayoutChanged(*c->gameObject());  // lookups stop finding it now
   componentDestroyQueue_.emplace_back(c);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The scene: owns every game object, queues destruction to the end of the frame and
 // instantiates registered templates by address.
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -35,8 +36,9 @@ class ComponentList {
  private:
   void Compact(std::vector<Component*>& v, bool pending);
   void Settle();
+  bool Crowded() const;
   void Rebuild();
-  static void CollectListed(const GameObject* g, int which, std::vector<Component*>& out);
+  static void CollectListed(const GameObject* g, ComponentList* const* lists, size_t n);
   std::vector<Component*> items_;
   std::vector<Component*> pending_;
   size_t holes_ = 0;
@@ -52,6 +54,7 @@ class Scene {
   ~Scene();
   Scene(const Scene&) = delete;
   friend class GameObject;
+  friend class ComponentList;
   Scene& operator=(const Scene&) = delete;
 
   GameObject* CreateObject(const std::string& name, GameObject* parent = nullptr);
@@ -147,10 +150,13 @@ class Scene {
   std::unique_ptr<GameObject> DetachRoot(GameObject* obj);
   void AdoptRoot(std::unique_ptr<GameObject> obj);
   size_t ObjectCount() const;
-  // Moves whenever a component is added or removed or an object changes parent: caches of
-  // what lies above an object hold while it stands still.
-  long long LayoutEpoch() const { return layoutEpoch_; }
-  void HierarchyChanged() { ++layoutEpoch_; }
+  // Moves whenever a layout component is added to or removed from g or one above it, or one
+  // of them changes parent: caches of what lies above g hold while it stays the same.
+  long long LayoutEpoch(const GameObject& g) const { return std::max(layoutEpoch_, g.layoutStamp_); }
+  // Everything's layout caches go.
+  void HierarchyChanged() { layoutEpoch_ = ++layoutTick_; }
+  // g's layout changed: only g's caches go when nothing hangs below it (a tree being built).
+  void LayoutChanged(GameObject& g);
   void Enlist(Component* c);
   void Delist(Component* c);
   void Index(Component* c);
@@ -173,8 +179,10 @@ class Scene {
   ComponentList starts_{ComponentList::Start, this};
   ComponentList updates_{ComponentList::Update, this};
   ComponentList lateUpdates_{ComponentList::LateUpdate, this};
+  ComponentList* const lists_[3] = {&starts_, &updates_, &lateUpdates_};
   std::unordered_map<std::type_index, std::vector<Component*>> byType_;
-  long long layoutEpoch_ = 0;
+  long long layoutTick_ = 0;
+  long long layoutEpoch_ = 0;  // the tick of the last change that reached everything
   std::unordered_map<std::string, std::vector<GameObject*>> byTag_;
   std::unordered_map<std::string, std::vector<GameObject*>> byName_;
   std::vector<std::unique_ptr<GameObject>> roots_;

@@ -13,17 +13,10 @@ namespace Tillwright::UI {
 
 engine::RectTransform* Layout(engine::GameObject* obj, const Place& place) {
   auto* rect = engine::RectTransform::Ensure(*obj);
-  if (place.stretch) {
-    rect->SetAnchors({0, 0}, {1, 1});
-    rect->SetPivot({0.5f, 0.5f});
-    rect->SetSizeDelta({-2 * place.size.x, -2 * place.size.y});
-    rect->SetAnchoredPosition({0, 0});
-  } else {
-    rect->SetAnchors(place.anchor, place.anchor);
-    rect->SetPivot(place.pivot);
-    rect->SetSizeDelta(place.size);
-    rect->SetAnchoredPosition(place.position);
-  }
+  if (place.stretch)
+    rect->SetLayout({0, 0}, {1, 1}, {0.5f, 0.5f}, {-2 * place.size.x, -2 * place.size.y}, {0, 0});
+  else
+    rect->SetLayout(place.anchor, place.anchor, place.pivot, place.size, place.position);
   return rect;
 }
 

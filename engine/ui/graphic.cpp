@@ -13,7 +13,7 @@ void Graphic::Awake() { RectTransform::Ensure(*gameObject()); }
 RectTransform* Graphic::rectTransform() const { return RectTransform::Ensure(*gameObject()); }
 
 Canvas* Graphic::canvas() const {
-  long long epoch = gameObject()->scene()->LayoutEpoch();
+  long long epoch = gameObject()->scene()->LayoutEpoch(*gameObject());
   if (canvasEpoch_ != epoch) {
     canvas_ = gameObject()->GetComponentInParent<Canvas>();
     canvasEpoch_ = epoch;

@@ -20,7 +20,7 @@ RectTransform* RectTransform::Ensure(GameObject& go) {
 
 const RectTransform::Links& RectTransform::Linked() const {
   GameObject* go = gameObject();
-  long long epoch = go ? go->scene()->LayoutEpoch() : -1;
+  long long epoch = go ? go->scene()->LayoutEpoch(*go) : -1;
   if (go && links_.epoch == epoch) return links_;
   links_ = Links{};
   links_.epoch = epoch;
@@ -29,6 +29,17 @@ const RectTransform::Links& RectTransform::Linked() const {
   links_.parentRect = par ? par->GetComponent<RectTransform>() : nullptr;
   links_.ownCanvas = go->GetComponent<Canvas>();
   links_.canvasRoot = links_.ownCanvas && links_.ownCanvas->isRootCanvas();
+  if (const RectTransform* up = links_.parentRect) {
+    // What lies above the parent is the parent's answer, usually known already: a tree being
+    // built asks once per object instead of walking to the root each time.
+    const Links& above = up->Linked();
+    links_.parentCanvas = above.ownCanvas ? above.ownCanvas : above.parentCanvas;
+    links_.topCanvas = above.topCanvas ? above.topCanvas : links_.ownCanvas;
+    links_.chain.reserve(above.chain.size() + 1);
+    if (auto* own = go->GetComponent<RectTransform>()) links_.chain.push_back(own);
+    links_.chain.insert(links_.chain.end(), above.chain.begin(), above.chain.end());
+    return links_;
+  }
   links_.parentCanvas = par ? par->GetComponentInParent<Canvas>() : nullptr;
   for (GameObject* g = go; g; g = g->parent()) {
     if (auto* c = g->GetComponent<Canvas>()) links_.topCanvas = c;
@@ -141,6 +152,15 @@ void RectTransform::SetAnchors(Vec2 min, Vec2 max) {
 void RectTransform::SetPivot(Vec2 v) { Change([&] { pivot_ = v; }); }
 void RectTransform::SetSizeDelta(Vec2 v) { Change([&] { sizeDelta_ = v; }); }
 void RectTransform::SetAnchoredPosition(Vec2 v) { Change([&] { anchoredPosition_ = v; }); }
+void RectTransform::SetLayout(Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot, Vec2 sizeDelta, Vec2 anchoredPosition) {
+  Change([&] {
+    anchorMin_ = anchorMin;
+    anchorMax_ = anchorMax;
+    pivot_ = pivot;
+    sizeDelta_ = sizeDelta;
+    anchoredPosition_ = anchoredPosition;
+  });
+}
 
 void RectTransform::SetSize(Vec2 s) {
   Vec2 pmin, pmax;

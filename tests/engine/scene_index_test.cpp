@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -107,6 +110,66 @@ TEST_F(SceneIndexTest, ALevelsWorthOfNewcomersStepsInHierarchyOrder) {
   rt.Tick(kDt);
   expected = scene.FindObjectsOfType<Recorder>();
   EXPECT_TRUE(std::equal(stepped.begin(), stepped.end(), expected.begin(), expected.end()));
+}
+
+TEST_F(SceneIndexTest, NewcomersCrowdingEveryListAtOnceKeepHierarchyOrderInEachPhase) {
+  struct Recorder : Component {
+    std::vector<Component*>* starts = nullptr;
+    std::vector<Component*>* updates = nullptr;
+    std::vector<Component*>* lates = nullptr;
+    void Start() override { starts->push_back(this); }
+    void Update(float) override { updates->push_back(this); }
+    void LateUpdate(float) override { lates->push_back(this); }
+  };
+  struct Spawner : Component {
+    std::function<void()> fn;
+    void Update(float) override {
+      if (fn) fn();
+      fn = nullptr;
+    }
+  };
+  std::vector<Component*> starts, updates, lates;
+  std::set<Component*> fresh;  // spawned since the last check: only they start
+  std::vector<GameObject*> parents;
+  for (int i = 0; i < 10; ++i) parents.push_back(scene.CreateObject("P" + std::to_string(i)));
+  auto spawn = [&](int n) {
+    for (int i = 0; i < n; ++i) {
+      auto* r = scene.CreateObject("R", parents[static_cast<size_t>(i % 10)])->AddComponent<Recorder>();
+      r->starts = &starts;
+      r->updates = &updates;
+      r->lates = &lates;
+      fresh.insert(r);
+    }
+  };
+  auto expectHierarchyOrder = [&](const char* when) {
+    SCOPED_TRACE(when);
+    auto expected = scene.FindObjectsOfType<Recorder>();
+    std::vector<Component*> want(expected.begin(), expected.end());
+    std::vector<Component*> wantStarts;
+    std::copy_if(want.begin(), want.end(), std::back_inserter(wantStarts), [&](Component* c) { return fresh.count(c) > 0; });
+    EXPECT_EQ(starts, wantStarts);
+    EXPECT_EQ(updates, want);
+    EXPECT_EQ(lates, want);
+    fresh.clear();
+    starts.clear();
+    updates.clear();
+    lates.clear();
+  };
+  // Before the frame: every list is crowded at its first pass.
+  spawn(1500);
+  rt.Tick(kDt);
+  expectHierarchyOrder("made before the frame");
+  // Halfway through a frame (as a level built by a routine): the late list is crowded first
+  // and the others are put in order with it, for the next frame.
+  auto* spawner = scene.CreateObject("Spawner")->AddComponent<Spawner>();
+  rt.Tick(kDt);
+  spawner->fn = [&] { spawn(1500); };
+  rt.Tick(kDt);
+  starts.clear();
+  updates.clear();
+  lates.clear();
+  rt.Tick(kDt);
+  expectHierarchyOrder("made during an update");
 }
 
 TEST_F(SceneIndexTest, FindObjectsOfTypeAnswersInHierarchyOrder) {

@@ -119,6 +119,68 @@ TEST_F(UiTest, NestedRectsFollowParentsScaleAndSize) {
   EXPECT_NEAR(other->GetWorldPivot().y, 660, 1e-3f);
 }
 
+// Layout remembers what it found above a rectangle; a change above it must be seen whether the
+// changed object stands alone (a tree being built) or has children of its own.
+TEST_F(UiTest, RectsFollowWhatChangesAboveThem) {
+  Canvas* canvasA = MakeCanvas("A");
+  Canvas* canvasB = MakeCanvas("B");
+  RectTransform* p1 = Box(canvasA->gameObject(), "p1", {-200, 0}, {400, 400});
+  RectTransform* p2 = Box(canvasA->gameObject(), "p2", {200, 0}, {200, 200});
+  RectTransform* p3 = Box(canvasB->gameObject(), "p3", {200, 0}, {200, 200});
+  auto topLeft = [&](GameObject* parent, const char* name, Vec2 size) {
+    RectTransform* r = Box(parent, name, {0, 0}, size);
+    r->SetLayout({0, 1}, {0, 1}, {0, 1}, size, {0, 0});
+    return r;
+  };
+
+  // A lone rectangle moved to another parent lands in that parent's corner.
+  RectTransform* leaf = topLeft(p1->gameObject(), "leaf", {50, 50});
+  ExpectRect(leaf->GetWorldRect(), {140, 760, 50, 50});
+  leaf->gameObject()->SetParent(p2->gameObject());
+  ExpectRect(leaf->GetWorldRect(), {640, 860, 50, 50});
+
+  // A group moved to another canvas takes its children along: they draw on the new canvas.
+  RectTransform* group = topLeft(p1->gameObject(), "group", {100, 100});
+  Image* inner = ImageBox(group->gameObject(), "inner", {0, 0}, {20, 20});
+  ExpectRect(inner->rectTransform()->GetWorldRect(), {180, 800, 20, 20});
+  EXPECT_EQ(inner->canvas(), canvasA);
+  group->gameObject()->SetParent(p3->gameObject());
+  EXPECT_EQ(inner->canvas(), canvasB);
+  EXPECT_EQ(inner->rectTransform()->canvas(), canvasB);
+  ExpectRect(inner->rectTransform()->GetWorldRect(), {680, 900, 20, 20});
+
+  // A rectangle given to a parent that already has children: they are laid out in it.
+  GameObject* plain = rt.GetScene().CreateObject("plain", p1->gameObject());
+  RectTransform* child = topLeft(plain, "child", {50, 50});
+  ExpectRect(child->GetWorldRect(), {-200, 0, 50, 50});  // no rectangle above: the canvas's size
+  RectTransform::Ensure(*plain);
+  ExpectRect(child->GetWorldRect(), {290, 910, 50, 50});
+}
+
+TEST_F(UiTest, SetLayoutIsTheSettersAtOnce) {
+  Canvas* canvas = MakeCanvas("Canvas");
+  RectTransform* parent = Box(canvas->gameObject(), "parent", {30, -40}, {500, 300});
+  struct Case {
+    Vec2 anchorMin, anchorMax, pivot, sizeDelta, pos;
+  } cases[] = {
+      {{.5f, .5f}, {.5f, .5f}, {.5f, .5f}, {200, 100}, {100, 30}},
+      {{0, 1}, {0, 1}, {0, 1}, {50, 50}, {10, -10}},
+      {{0, 0}, {1, 1}, {.5f, .5f}, {-20, -20}, {0, 0}},
+  };
+  for (const Case& c : cases) {
+    RectTransform* one = Box(parent->gameObject(), "one", {7, 7}, {10, 10});
+    one->SetAnchors(c.anchorMin, c.anchorMax);
+    one->SetPivot(c.pivot);
+    one->SetSizeDelta(c.sizeDelta);
+    one->SetAnchoredPosition(c.pos);
+    RectTransform* all = Box(parent->gameObject(), "all", {7, 7}, {10, 10});
+    all->SetLayout(c.anchorMin, c.anchorMax, c.pivot, c.sizeDelta, c.pos);
+    ExpectRect(all->GetWorldRect(), one->GetWorldRect());
+    EXPECT_EQ(all->anchoredPosition(), one->anchoredPosition());
+    EXPECT_EQ(all->transform().localPosition(), one->transform().localPosition());
+  }
+}
+
 TEST_F(UiTest, ContainsTakesScreenPixelsOnAnyScreen) {
   Canvas* canvas = MakeCanvas("Canvas");
   RectTransform* r = Box(canvas->gameObject(), "box", {0, 0}, {200, 100});
