@@ -31,6 +31,11 @@ std::vector<std::string> Assets::Locations(const std::string& label) const {
   return out;
 }
 
+bool Assets::HasLabel(const std::string& address, const std::string& label) const {
+  auto it = entries_.find(address);
+  return it != entries_.end() && std::find(it->second.labels.begin(), it->second.labels.end(), label) != it->second.labels.end();
+}
+
 namespace {
 std::string TypeName(const std::type_info& type) {
   int status = 0;

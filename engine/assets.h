@@ -84,6 +84,8 @@ class Assets {
   bool Has(const std::string& address) const { return entries_.count(address) > 0; }
   // Addresses registered under a label, in registration order.
   std::vector<std::string> Locations(const std::string& label) const;
+  // Whether the asset at address carries label (one entry looked at, not the whole table).
+  bool HasLabel(const std::string& address, const std::string& label) const;
 
   template <typename T>
   AsyncOp<T> LoadAsync(const std::string& address) {

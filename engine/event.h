@@ -1,6 +1,7 @@
 #pragma once
 // Multicast events. Invoke works on a snapshot of the listeners, so handlers may subscribe or
 // unsubscribe (themselves or others) while it runs; a listener removed meanwhile is skipped.
+#include <algorithm>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -72,7 +73,12 @@ class Event {
   using Handler = std::function<void(Args...)>;
 
   [[nodiscard]] Subscription Subscribe(Handler fn) {
-    Compact();
+    // Sweep the ended ones each time the list doubles: a thousand subscribers in a row cost
+    // a thousand steps, not a million.
+    if (slots_.size() >= compactAt_) {
+      Compact();
+      compactAt_ = std::max(kFirstSweep, slots_.size() * 2);
+    }
     auto slot = std::make_shared<Slot>();
     slot->fn = std::move(fn);
     slots_.push_back(slot);
@@ -104,6 +110,7 @@ class Event {
   void Clear() {
     for (auto& s : slots_) s->alive = false;
     slots_.clear();
+    compactAt_ = kFirstSweep;
   }
 
  private:
@@ -113,7 +120,9 @@ class Event {
   void Compact() {
     std::erase_if(slots_, [](const std::shared_ptr<Slot>& s) { return !s->alive; });
   }
+  static constexpr size_t kFirstSweep = 16;
   std::vector<std::shared_ptr<Slot>> slots_;
+  size_t compactAt_ = kFirstSweep;
 };
 
 // What others see of an owner's event: they may subscribe, never fire. The owner keeps the

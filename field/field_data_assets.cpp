@@ -328,8 +328,7 @@ void RegisterText(engine::Assets& assets, const std::string& address, std::strin
 }
 
 bool HasLabel(const engine::Assets& assets, const std::string& address, const char* label) {
-  auto all = assets.Locations(label);
-  return std::find(all.begin(), all.end(), address) != all.end();
+  return assets.HasLabel(address, label);
 }
 
 template <typename T>

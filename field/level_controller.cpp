@@ -50,9 +50,7 @@ void Warn(const std::string& what) { engine::Log::Warning("Field restore: " + wh
 
 
 bool HasLabel(const engine::Assets& assets, const std::string& address, const char* label) {
-  for (const auto& a : assets.Locations(label))
-    if (a == address) return true;
-  return false;
+  return assets.HasLabel(address, label);
 }
 
 }  // namespace
