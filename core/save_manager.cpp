@@ -1,5 +1,10 @@
 #include "core/save_manager.h"
 
+#include <algorithm>
+#include <optional>
+#include <string_view>
+#include <vector>
+
 #include "core/save_json.h"
 #include "core/save_text.h"
 #include "engine/log.h"
@@ -78,13 +83,20 @@ void SaveManager::Initialize() {
   if (files.Exists(FileName)) {
     loaded = ReadFile(FileName, table, &reason);
     // The store never drops a label: a file without a record the previous one holds lost it.
+    // Only a backup that reads counts, and only its labels matter: it is read whole only when
+    // it names a record the file lacks.
     std::string ignored;
-    if (loaded && files.Exists(BackupFileName) && ReadFile(BackupFileName, backup, &ignored))
-      for (auto it = backup.begin(); it != backup.end() && loaded; ++it)
-        if (!table.contains(it.key())) {
-          loaded = false;
-          reason = "lacks the record '" + it.key() + "' that the previous file holds";
-        }
+    std::optional<std::string> backupBytes;
+    if (loaded && files.Exists(BackupFileName)) backupBytes = files.ReadAll(BackupFileName, &ignored);
+    std::vector<std::string_view> labels;
+    if (backupBytes && !(SaveTextLabels(*backupBytes, labels) &&
+                         std::all_of(labels.begin(), labels.end(), [&](std::string_view l) { return table.contains(l); })))
+      if (ParseSaveText(*backupBytes, backup, &ignored))
+        for (auto it = backup.begin(); it != backup.end() && loaded; ++it)
+          if (!table.contains(it.key())) {
+            loaded = false;
+            reason = "lacks the record '" + it.key() + "' that the previous file holds";
+          }
     if (!loaded) MoveAside(FileName, CorruptFileName, reason);
   }
   if (!loaded && files.Exists(BackupFileName)) {

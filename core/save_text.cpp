@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <string_view>
 #include <utility>
-#include <set>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -79,6 +78,74 @@ std::string Broken(const Json& v, const Rule& rule, size_t i, const std::string&
   if (it == v.end()) return where + "." + step + " is missing";
   return Broken(*it, rule, i + 1, where + "." + step);
 }
+
+// Builds the table as the text is read and refuses what the game never writes: a member name
+// twice in one object (damage, not a choice between two values) and a number too large to read.
+// An object finds its members by name as each is added, so a repeat costs nothing more to see.
+class Reader {
+ public:
+  explicit Reader(Json& root) : root_(root) {}
+  bool null() { return Put(nullptr); }
+  bool boolean(bool v) { return Put(v); }
+  bool number_integer(Json::number_integer_t v) { return Put(v); }
+  bool number_unsigned(Json::number_unsigned_t v) { return Put(v); }
+  bool number_float(Json::number_float_t v, const std::string&) {
+    if (!std::isfinite(v)) throw Refused{"holds a number too large to read"};
+    return Put(v);
+  }
+  bool string(std::string& v) { return Put(std::move(v)); }
+  bool binary(Json::binary_t& v) { return Put(Json::binary(std::move(v))); }
+  bool start_object(std::size_t) {
+    open_.push_back(Place(Json::value_t::object));
+    return true;
+  }
+  bool key(std::string& name) {
+    Json::object_t& members = open_.back()->get_ref<Json::object_t&>();
+    const std::size_t before = members.size();
+    member_ = &members[name];
+    if (members.size() == before) throw Refused{"names the member '" + name + "' twice in one object"};
+    return true;
+  }
+  bool end_object() {
+    open_.pop_back();
+    return true;
+  }
+  bool start_array(std::size_t) {
+    open_.push_back(Place(Json::value_t::array));
+    return true;
+  }
+  bool end_array() {
+    open_.pop_back();
+    return true;
+  }
+  template <typename Exception>
+  bool parse_error(std::size_t, const std::string&, const Exception& e) {
+    throw e;
+  }
+
+ private:
+  template <typename V>
+  bool Put(V&& v) {
+    Place(std::forward<V>(v));
+    return true;
+  }
+  template <typename V>
+  Json* Place(V&& v) {
+    if (open_.empty()) {
+      root_ = Json(std::forward<V>(v));
+      return &root_;
+    }
+    if (Json* array = open_.back(); array->is_array()) {
+      array->get_ref<Json::array_t&>().emplace_back(std::forward<V>(v));
+      return &array->get_ref<Json::array_t&>().back();
+    }
+    *member_ = Json(std::forward<V>(v));
+    return member_;
+  }
+  Json& root_;
+  std::vector<Json*> open_;  // the objects and arrays being read, innermost last
+  Json* member_ = nullptr;    // where the value after the last name goes
+};
 }  // namespace
 
 bool AddRecordRules(const std::string& label, std::initializer_list<RequiredMember> members) {
@@ -142,31 +209,10 @@ bool ParseSaveText(std::string_view bytes, Json& table, std::string* reason) {
   // The parser and the writer recurse: a deep file is refused before either sees it.
   if (JsonDepth(bytes, kMaxSaveDepth) > kMaxSaveDepth)
     return refuse("is nested more than " + std::to_string(kMaxSaveDepth) + " levels deep");
-  // Member names of the objects being read, innermost last: the game never writes one twice,
-  // so a repeated name is damage, not a choice between two values.
-  std::vector<std::set<std::string>> names;
   Json parsed;
   try {
-    parsed = Json::parse(bytes.begin(), bytes.end(),
-                         [&](int, Json::parse_event_t event, Json& value) {
-                           switch (event) {
-                             case Json::parse_event_t::object_start: names.emplace_back(); break;
-                             case Json::parse_event_t::object_end:
-                               if (!names.empty()) names.pop_back();
-                               break;
-                             case Json::parse_event_t::key:
-                               if (!names.empty() && !names.back().insert(value.get<std::string>()).second)
-                                 throw Refused{"names the member '" + value.get<std::string>() +
-                                               "' twice in one object"};
-                               break;
-                             case Json::parse_event_t::value:
-                               if (value.is_number_float() && !std::isfinite(value.get<double>()))
-                                 throw Refused{"holds a number too large to read"};
-                               break;
-                             default: break;
-                           }
-                           return true;
-                         });
+    Reader reader(parsed);
+    Json::sax_parse(bytes.begin(), bytes.end(), &reader);
   } catch (const Refused& r) {
     return refuse(r.reason);
   } catch (const engine::Json::exception& e) {
@@ -178,6 +224,51 @@ bool ParseSaveText(std::string_view bytes, Json& table, std::string* reason) {
   if (std::string broken = BrokenRecordRule(parsed); !broken.empty()) return refuse(broken);
   table = std::move(parsed);
   return true;
+}
+
+bool SaveTextLabels(std::string_view text, std::vector<std::string_view>& labels) {
+  const size_t n = text.size();
+  size_t i = 0;
+  auto blanks = [&](size_t& k) {
+    while (k < n && (text[k] == ' ' || text[k] == '\t' || text[k] == '\n' || text[k] == '\r')) ++k;
+  };
+  blanks(i);
+  if (i == n || text[i] != '{') return false;
+  ++i;
+  int depth = 1;
+  while (i < n) {
+    const char ch = text[i];
+    if (ch == '"') {
+      const size_t from = ++i;
+      bool escaped = false;
+      while (i < n && text[i] != '"') {
+        if (text[i] == '\\') {
+          escaped = true;
+          ++i;
+        }
+        ++i;
+      }
+      if (i >= n) return false;
+      const size_t to = i++;
+      // In the top object a text followed by a colon is a record's label.
+      if (depth == 1) {
+        size_t k = i;
+        blanks(k);
+        if (k < n && text[k] == ':') {
+          if (escaped) return false;
+          labels.push_back(text.substr(from, to - from));
+        }
+      }
+      continue;
+    }
+    if (ch == '{' || ch == '[') {
+      ++depth;
+    } else if (ch == '}' || ch == ']') {
+      if (--depth == 0) return true;
+    }
+    ++i;
+  }
+  return false;
 }
 
 bool WriteSaveText(const Json& table, std::string* out, std::string* reason) {

@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/json.h"
 
@@ -21,6 +22,12 @@ inline constexpr int kMaxSaveDepth = 16;
 // twice in one object, a number too large for a double, a top level or record that is not an
 // object, a broken rule of a record.
 bool ParseSaveText(std::string_view bytes, engine::Json& table, std::string* reason);
+
+// The record labels of a save text in the order written, found without reading the records
+// (a check against another file needs no more). False when the text does not show them plainly:
+// not an object, cut short, a label written with an escape. On a text ParseSaveText accepts,
+// true gives exactly the labels of its table.
+bool SaveTextLabels(std::string_view bytes, std::vector<std::string_view>& labels);
 
 // The compact text of a table. False (and *out untouched) when it is too deep or too large for
 // ParseSaveText to read it back.

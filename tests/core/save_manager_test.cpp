@@ -138,6 +138,40 @@ INSTANTIATE_TEST_SUITE_P(
                       BadFile{"far_too_large", "{\"BankSaveData\":{\"x\":\"" + std::string(9 << 20, 'a') + "\"}}"}),
     [](const auto& info) { return std::string(info.param.what); });
 
+// A file lacking a record its backup holds lost it; only a backup that reads counts, and only
+// its own records (not members further down, nor texts that look like one).
+struct BackupCase {
+  const char* what;
+  std::string backup;
+  int coins;  // 42: the file was loaded; 4: it was set aside for the backup
+};
+
+class SaveStoreBackupRecords : public SaveStore, public ::testing::WithParamInterface<BackupCase> {};
+
+TEST_P(SaveStoreBackupRecords, AFileIsDamagedOnlyWhenItLacksARecordOfAReadableBackup) {
+  Write("saveData.game", R"({"BankSaveData":{"BankSaveDatas":[{"CurrencyType":0,"Amount":42}]}})");
+  Write("saveData.game.bak", GetParam().backup);
+  Boot();
+  EXPECT_EQ(saveReady, 1);
+  EXPECT_EQ(bank->GetBalance(BankSpace::CurrencyType::Coin).Amount, GetParam().coins);
+  EXPECT_EQ(Exists("saveData.game.corrupt"), GetParam().coins == 4);
+  if (GetParam().coins == 4) EXPECT_TRUE(Logged(engine::LogLevel::Error, "lacks the record 'Mine'"));
+}
+
+const std::string kBackupBank = R"("BankSaveData":{"BankSaveDatas":[{"CurrencyType":0,"Amount":4}]})";
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, SaveStoreBackupRecords,
+    ::testing::Values(BackupCase{"same_records", "{" + kBackupBank + "}", 42},
+                      BackupCase{"one_more_record", "{" + kBackupBank + R"(,"Mine":{"x":[1,{"y":"}"}]}})", 4},
+                      BackupCase{"one_more_record_first", R"( {"Mine" : {}, )" + kBackupBank + "}", 4},
+                      BackupCase{"escaped_name", "{" + kBackupBank + R"(,"\u004dine":{}})", 4},
+                      BackupCase{"name_further_down", R"({"BankSaveData":{"Mine":{},"BankSaveDatas":[{"CurrencyType":0,"Amount":4}]}})", 42},
+                      BackupCase{"name_inside_a_text", R"({"BankSaveData":{"t":"\"},\"Mine\":{","BankSaveDatas":[{"CurrencyType":0,"Amount":4}]}})", 42},
+                      BackupCase{"unreadable_backup", "{" + kBackupBank + R"(,"Mine":{})", 42},
+                      BackupCase{"record_not_object", "{" + kBackupBank + R"(,"Mine":"\"Mine\":{}"})", 42}),
+    [](const auto& info) { return std::string(info.param.what); });
+
 TEST_F(SaveStore, NeverWritesWhatItCouldNotReadBack) {
   Boot();
   save->AllowSaving();
