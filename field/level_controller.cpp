@@ -109,12 +109,13 @@ void LevelController::Prepare() {
       drag->SetAxisLimits(LevelData->MaxCameraMovementLimit);
 
   FieldObjects.clear();
+  listed_.clear();
   IsRunning = false;
   Subscribe();
 
   if (engine::GameObject* folder = FieldObjectFolder.Get())
     for (const auto& childPtr : folder->children())
-      if (auto* o = childPtr->GetComponent<FieldObjectController>()) FieldObjects.emplace_back(o);
+      if (auto* o = childPtr->GetComponent<FieldObjectController>()) List(o);
 
   if (LevelData) {
     try {
@@ -419,15 +420,20 @@ std::vector<FieldObjectController*> LevelController::GetFieldObjects() const {
   return out;
 }
 
+void LevelController::List(FieldObjectController* o) {
+  FieldObjects.emplace_back(o);
+  listed_[o] = o;
+}
+
 void LevelController::AddFieldObject(FieldObjectController* o) {
   if (!o) return;
-  for (const auto& ref : FieldObjects)
-    if (ref.Get() == o) return;
-  FieldObjects.emplace_back(o);
+  if (auto it = listed_.find(o); it != listed_.end() && it->second.Get() == o) return;
+  List(o);
 }
 
 void LevelController::RemoveFieldObject(FieldObjectController* o) {
   std::erase_if(FieldObjects, [o](const engine::Ref<FieldObjectController>& ref) { return !ref || ref.Get() == o; });
+  listed_.erase(o);
 }
 
 AddonController* LevelController::GetAddon(Field::AddonType addonType) const {

@@ -5,6 +5,7 @@
 // all of them have ended, or after 5 s at the latest.
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "ads/ad_reward_targets.h"
@@ -42,6 +43,7 @@ class LevelController : public engine::Component, public Tillwright::AdRewards::
   int CurrentBoxID = 0;
   // The live objects in order of registration; entries of objects gone meanwhile are skipped
   // by every reader.
+  // Written only by the level itself (Add/RemoveFieldObject keep `listed_` in step).
   std::vector<engine::Ref<FieldObjectController>> FieldObjects;
   bool IsRunning = false;
 
@@ -96,6 +98,10 @@ class LevelController : public engine::Component, public Tillwright::AdRewards::
   int AuthoredGoal() const;
 
  private:
+  // Which objects FieldObjects holds, to refuse a second entry without walking the list; an
+  // entry whose object is gone counts for nothing (its address may be taken by a newcomer).
+  std::unordered_map<const FieldObjectController*, engine::Ref<FieldObjectController>> listed_;
+  void List(FieldObjectController* o);
   void Prepare();
   void Subscribe();
   void AddFieldObject(FieldObjectController* o);

@@ -57,10 +57,15 @@ bool TutorialSceneBinder::StepPending(int tutorialId, int stepId) const {
 }
 
 bool TutorialSceneBinder::Applied(engine::GameObject* object, int binding) {
-  std::erase_if(applied_, [](const auto& e) { return !e.first; });
-  for (auto& [ref, index] : applied_)
-    if (ref.Get() == object && index == binding) return true;
-  applied_.emplace_back(object, binding);
+  // Forget the entries of objects gone each time the table doubles.
+  if (applied_.size() >= sweepAt_) {
+    std::erase_if(applied_, [](const auto& e) { return !e.second; });
+    sweepAt_ = std::max<size_t>(kFirstSweep, applied_.size() * 2);
+  }
+  auto [it, added] = applied_.try_emplace({object, binding}, object);
+  if (added) return false;
+  if (it->second.Get() == object) return true;
+  it->second = object;  // the one bound before is gone and a newcomer took its address
   return false;
 }
 

@@ -2,7 +2,9 @@
 // Puts the authored step triggers and step blockers on the scene objects they name: on the
 // objects there are when the tutorial has loaded, when a level is shown and when a step starts,
 // and on every field object as it is initialised (boxes and workers appear during play).
+#include <functional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -38,7 +40,21 @@ class TutorialSceneBinder : public engine::Component {
   static bool NameMatches(const std::string& name, const std::string& wanted);
 
   bool listening_ = false;
-  std::vector<std::pair<engine::Ref<engine::GameObject>, int>> applied_;
+  // What has been put on which object, by object and binding; an entry whose object is gone
+  // counts for nothing.
+  struct AppliedKey {
+    const engine::GameObject* object;
+    int binding;
+    bool operator==(const AppliedKey&) const = default;
+  };
+  struct AppliedHash {
+    size_t operator()(const AppliedKey& k) const {
+      return std::hash<const void*>()(k.object) ^ (std::hash<int>()(k.binding) * 0x9e3779b97f4a7c15ull);
+    }
+  };
+  std::unordered_map<AppliedKey, engine::Ref<engine::GameObject>, AppliedHash> applied_;
+  static constexpr size_t kFirstSweep = 64;
+  size_t sweepAt_ = kFirstSweep;
   engine::SubscriptionBag subscriptions_;
 };
 
