@@ -118,7 +118,12 @@ void Scene::Delist(Component* c) {
 // ---- indexes -----------------------------------------------------------------------------
 
 void Scene::Index(Component* c) {
-  auto& bucket = byType_[std::type_index(typeid(*c))];
+  // By the address of the type's description first: hashing a type_index hashes the type's
+  // whole name, and a level adds hundreds of thousands of components.
+  const std::type_info& type = typeid(*c);
+  std::vector<Component*>*& known = bucketOf_[&type];
+  if (!known) known = &byType_[std::type_index(type)];
+  auto& bucket = *known;
   c->typeBucket_ = &bucket;
   c->typeSlot_ = bucket.size();
   bucket.push_back(c);
@@ -231,9 +236,18 @@ Scene::~Scene() { Clear(); }
 GameObject* Scene::CreateObject(const std::string& name, GameObject* parent) {
   auto obj = std::make_unique<GameObject>(this, name);
   GameObject* raw = obj.get();
-  roots_.push_back(std::move(obj));
+  if (!parent) {
+    roots_.push_back(std::move(obj));
+    Placed(raw, false, false);
+    return raw;
+  }
+  // Straight under its parent, as SetParent would put it: new and empty, nothing in it wakes
+  // or sleeps, and no other object moves.
+  LayoutChanged(*raw);
+  raw->parent_ = parent;
+  parent->children_.push_back(std::move(obj));
   Placed(raw, false, false);
-  if (parent) raw->SetParent(parent, false);
+  raw->transform_.Moved();
   return raw;
 }
 

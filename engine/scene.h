@@ -181,6 +181,8 @@ class Scene {
   ComponentList lateUpdates_{ComponentList::LateUpdate, this};
   ComponentList* const lists_[3] = {&starts_, &updates_, &lateUpdates_};
   std::unordered_map<std::type_index, std::vector<Component*>> byType_;
+  // byType_'s buckets by the address of their type's description (buckets never go away).
+  std::unordered_map<const std::type_info*, std::vector<Component*>*> bucketOf_;
   long long layoutTick_ = 0;
   long long layoutEpoch_ = 0;  // the tick of the last change that reached everything
   std::unordered_map<std::string, std::vector<GameObject*>> byTag_;

@@ -155,7 +155,9 @@ TEST_P(SaveStoreBackupRecords, AFileIsDamagedOnlyWhenItLacksARecordOfAReadableBa
   EXPECT_EQ(saveReady, 1);
   EXPECT_EQ(bank->GetBalance(BankSpace::CurrencyType::Coin).Amount, GetParam().coins);
   EXPECT_EQ(Exists("saveData.game.corrupt"), GetParam().coins == 4);
-  if (GetParam().coins == 4) EXPECT_TRUE(Logged(engine::LogLevel::Error, "lacks the record 'Mine'"));
+  if (GetParam().coins == 4) {
+    EXPECT_TRUE(Logged(engine::LogLevel::Error, "lacks the record 'Mine'"));
+  }
 }
 
 const std::string kBackupBank = R"("BankSaveData":{"BankSaveDatas":[{"CurrencyType":0,"Amount":4}]})";
