@@ -138,7 +138,6 @@ class Transform {
 
  private:
   friend class GameObject;
-  friend class Scene;
   // New stamps for this transform and everything below it.
   void Moved();
   static unsigned long long NextStamp();

@@ -236,18 +236,9 @@ Scene::~Scene() { Clear(); }
 GameObject* Scene::CreateObject(const std::string& name, GameObject* parent) {
   auto obj = std::make_unique<GameObject>(this, name);
   GameObject* raw = obj.get();
-  if (!parent) {
-    roots_.push_back(std::move(obj));
-    Placed(raw, false, false);
-    return raw;
-  }
-  // Straight under its parent, as SetParent would put it: new and empty, nothing in it wakes
-  // or sleeps, and no other object moves.
-  LayoutChanged(*raw);
-  raw->parent_ = parent;
-  parent->children_.push_back(std::move(obj));
+  roots_.push_back(std::move(obj));
   Placed(raw, false, false);
-  raw->transform_.Moved();
+  if (parent) raw->SetParent(parent, false);
   return raw;
 }
 

@@ -1,5 +1,7 @@
 #include "field/level_controller.h"
 
+#include <cstdint>
+
 #include <cmath>
 #include <algorithm>
 #include <exception>
@@ -109,7 +111,7 @@ void LevelController::Prepare() {
       drag->SetAxisLimits(LevelData->MaxCameraMovementLimit);
 
   FieldObjects.clear();
-  listed_.clear();
+  places_.clear();
   IsRunning = false;
   Subscribe();
 
@@ -420,20 +422,60 @@ std::vector<FieldObjectController*> LevelController::GetFieldObjects() const {
   return out;
 }
 
+namespace {
+size_t PlaceHash(const FieldObjectController* o, size_t mask) {
+  return ((reinterpret_cast<std::uintptr_t>(o) >> 4) * 0x9e3779b97f4a7c15ull >> 20) & mask;
+}
+}  // namespace
+
+bool LevelController::Listed(const FieldObjectController* o) {
+  if (places_.empty()) {
+    if (FieldObjects.empty()) return false;
+    Reindex();
+  }
+  const size_t mask = places_.size() - 1;
+  for (size_t i = PlaceHash(o, mask); places_[i] != 0; i = (i + 1) & mask)
+    if (FieldObjects[places_[i] - 1].Get() == o) return true;
+  return false;
+}
+
+// Every live entry again, in a table at most half full.
+void LevelController::Reindex() {
+  size_t size = 16;
+  while (size < FieldObjects.size() * 2) size *= 2;
+  places_.assign(size, 0);
+  const size_t mask = size - 1;
+  for (size_t k = 0; k < FieldObjects.size(); ++k)
+    if (const FieldObjectController* o = FieldObjects[k].Get()) {
+      size_t i = PlaceHash(o, mask);
+      while (places_[i] != 0) i = (i + 1) & mask;
+      places_[i] = static_cast<unsigned>(k + 1);
+    }
+}
+
 void LevelController::List(FieldObjectController* o) {
   FieldObjects.emplace_back(o);
-  listed_[o] = o;
+  if (places_.empty() || FieldObjects.size() * 2 > places_.size()) {
+    Reindex();
+    return;
+  }
+  const size_t mask = places_.size() - 1;
+  size_t i = PlaceHash(o, mask);
+  while (places_[i] != 0) i = (i + 1) & mask;
+  places_[i] = static_cast<unsigned>(FieldObjects.size());
 }
 
 void LevelController::AddFieldObject(FieldObjectController* o) {
-  if (!o) return;
-  if (auto it = listed_.find(o); it != listed_.end() && it->second.Get() == o) return;
+  if (!o || Listed(o)) return;
   List(o);
 }
 
 void LevelController::RemoveFieldObject(FieldObjectController* o) {
+  const size_t before = FieldObjects.size();
   std::erase_if(FieldObjects, [o](const engine::Ref<FieldObjectController>& ref) { return !ref || ref.Get() == o; });
-  listed_.erase(o);
+  // The places behind the ones taken out moved: the table is made again when next asked (a
+  // level taken down removes thousands in a row and asks nothing).
+  if (FieldObjects.size() != before) places_.clear();
 }
 
 AddonController* LevelController::GetAddon(Field::AddonType addonType) const {

@@ -5,7 +5,6 @@
 // all of them have ended, or after 5 s at the latest.
 #include <memory>
 #include <optional>
-#include <unordered_map>
 #include <vector>
 
 #include "ads/ad_reward_targets.h"
@@ -98,10 +97,14 @@ class LevelController : public engine::Component, public Tillwright::AdRewards::
   int AuthoredGoal() const;
 
  private:
-  // Which objects FieldObjects holds, to refuse a second entry without walking the list; an
-  // entry whose object is gone counts for nothing (its address may be taken by a newcomer).
-  std::unordered_map<const FieldObjectController*, engine::Ref<FieldObjectController>> listed_;
+  // Places in FieldObjects by object address (open addressing, 0 free, else place + 1), to
+  // refuse a second entry without walking the list. One block, no allocation per object: the
+  // objects made meanwhile stay close together in memory. An entry whose object is gone
+  // matches nothing (its address may be taken by a newcomer).
+  std::vector<unsigned> places_;  // empty: to be made again from FieldObjects
   void List(FieldObjectController* o);
+  bool Listed(const FieldObjectController* o);
+  void Reindex();
   void Prepare();
   void Subscribe();
   void AddFieldObject(FieldObjectController* o);
