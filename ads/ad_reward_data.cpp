@@ -79,6 +79,9 @@ std::shared_ptr<AdRewardData> ParseAdRewardData(const std::string& jsonText, con
     std::string reason = std::string("not valid JSON: ") + e.what();
     throw engine::ContentError(source, engine::LineAt(jsonText, e.byte > 0 ? e.byte - 1 : 0), "", reason,
                                source + ": " + reason);
+  } catch (const Json::exception& e) {
+    // A number too large for a double, for one.
+    throw engine::ContentError(source, 0, "", std::string("not valid JSON: ") + e.what());
   }
   if (!j.is_object()) Fail(source, "", "a JSON object expected");
   const Json& typeValue = Member(j, "Type", source);

@@ -35,6 +35,9 @@ Json ParseLooksJson(const std::string& text, int& line) {
   } catch (const Json::parse_error& e) {
     line = LineAt(text, e.byte > 0 ? e.byte - 1 : 0);
     return Json(Json::value_t::discarded);
+  } catch (const Json::exception&) {
+    // A number too large for a double, for one: no place to name.
+    return Json(Json::value_t::discarded);
   }
 }
 

@@ -43,6 +43,9 @@ Json ParseJson(const std::string& text, const std::string& source) {
     std::string reason = std::string("not valid JSON: ") + e.what();
     throw engine::ContentError(source, engine::LineAt(text, e.byte > 0 ? e.byte - 1 : 0), "", reason,
                                source + ": " + reason);
+  } catch (const Json::exception& e) {
+    // A number too large for a double, for one.
+    throw engine::ContentError(source, 0, "", std::string("not valid JSON: ") + e.what());
   }
 }
 

@@ -101,6 +101,10 @@ Json ParseText(const std::string& text, const std::string& source, TutorialConte
     into.Report(engine::ContentError(source, engine::LineAt(text, e.byte > 0 ? e.byte - 1 : 0), "", reason,
                                      source + ": " + reason));
     return Json();
+  } catch (const Json::exception& e) {
+    // A number too large for a double, for one.
+    into.Report(engine::ContentError(source, 0, "", std::string("not valid JSON (") + e.what() + ")"));
+    return Json();
   }
 }
 

@@ -132,6 +132,10 @@ TEST(LookLibrary, EveryMistakeNamesFileLookAndPart) {
   lib.AddLooks(R"({"looks": {"good": {"parts": [{"shape": "box", "color": "red"}]}}})", "other.json");
   EXPECT_THAT(lib.Errors().back(), HasSubstr("other.json: look 'good': is defined twice"));
   EXPECT_EQ(lib.Find("good")->parts[0].color, (engine::Color{0, 1, 0, 1}));
+
+  // A number the parser cannot hold is a file that is not JSON, not a crash.
+  lib.AddLooks("144e4444444444444", "huge.json");
+  EXPECT_THAT(lib.Errors().back(), HasSubstr("huge.json: not valid JSON"));
 }
 
 TEST(LookLibrary, EffectLooksFallBackToDefault) {
