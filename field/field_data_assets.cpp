@@ -381,9 +381,11 @@ void RegisterFieldData(engine::Assets& assets, const std::string& contentRoot) {
       if (it->is_regular_file() && it->path().extension() == ".json") files.push_back(it->path());
   std::sort(files.begin(), files.end());
   for (const auto& f : files) {
-    std::string address = fs::relative(f, root).replace_extension().generic_string();
+    // The walk's paths start with `root` as written: no need to resolve links for each file.
+    const fs::path rel = f.lexically_relative(root);
+    std::string address = fs::path(rel).replace_extension().generic_string();
     if (assets.Has(address)) continue;
-    std::string source = "data/" + fs::relative(f, root).generic_string();
+    std::string source = "data/" + rel.generic_string();
     std::string text;
     try {
       text = ReadFile(f.string(), source);
