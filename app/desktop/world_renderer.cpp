@@ -283,7 +283,8 @@ void WorldRenderer::AddModel(DrawList& list, const engine::Model& model, const e
   for (auto& p : model.parts) addPart(p, true, index++);
 }
 
-void WorldRenderer::DrawShadows(GeometryBatch& batch, const engine::CameraProjection& proj) {
+void WorldRenderer::PlaceShadows(const engine::CameraProjection& proj) {
+  shadowCopies_.clear();
   Color shadow = looks_.ResolveColor("shadow").value_or(Color{0.16f, 0.21f, 0.1f, 1});
   for (const ShadowDraw& s : standing_.shadows) {
     Vec3 cv = proj.WorldToView(s.center);
@@ -302,8 +303,12 @@ void WorldRenderer::DrawShadows(GeometryBatch& batch, const engine::CameraProjec
     if (!ok || x1 - x0 < 1 || y1 - y0 < 0.5f) continue;
     Color c = shadow;
     c.a = 0.34f * s.alpha;
-    batch.Copy(shapes_.SoftDisc(), nullptr, {x0, y0, x1 - x0, y1 - y0}, ToSdl(c));
+    shadowCopies_.push_back({{x0, y0, x1 - x0, y1 - y0}, ToSdl(c)});
   }
+}
+
+void WorldRenderer::DrawShadows(GeometryBatch& batch) {
+  for (const ShadowCopy& s : shadowCopies_) batch.Copy(shapes_.SoftDisc(), nullptr, s.target, s.color);
 }
 
 void WorldRenderer::DrawEffects(GeometryBatch& batch, engine::Scene& scene, const engine::CameraProjection& proj) {
@@ -438,11 +443,10 @@ void WorldRenderer::EmitParts(GeometryBatch& batch, DrawList& list) {
   }
 }
 
-void WorldRenderer::DrawGround(GeometryBatch& batch, const engine::CameraProjection& proj, Color sky, SDL_FPoint size) {
+void WorldRenderer::DrawGround(GeometryBatch& batch, Color sky, SDL_FPoint size) {
   // Sky: the camera's background, a little lighter towards the top.
   shapes_.VerticalGradient(batch, {0, 0, size.x, size.y}, ToSdl(Shade(sky, 1.08f)), ToSdl(Shade(sky, 0.94f)));
   EmitParts(batch, ground_);
-  DrawShadows(batch, proj);
   batch.Flush();
 }
 
@@ -454,7 +458,7 @@ void WorldRenderer::Draw(GeometryBatch& batch, engine::Scene& scene, const engin
   standing_.Clear();
   key_.clear();
   auto put = [this](Vec3 v) { key_.insert(key_.end(), {v.x, v.y, v.z}); };
-  // What the ground layer shows, as numbers: the camera, the sky, the ground, the shadows.
+  // What the ground layer shows, as numbers: the camera, the sky, the ground.
   put(proj.position);
   key_.insert(key_.end(), {proj.rotation.x, proj.rotation.y, proj.rotation.z, proj.rotation.w,
                            proj.orthographic ? 1.0f : 0.0f, proj.orthographicSize, proj.tanHalfFov,
@@ -488,11 +492,6 @@ void WorldRenderer::Draw(GeometryBatch& batch, engine::Scene& scene, const engin
       AddModel(standing_, *m, look, proj);
     }
   }
-  for (const ShadowDraw& sh : standing_.shadows) {
-    put(sh.center);
-    key_.insert(key_.end(), {sh.radius, sh.alpha});
-  }
-
   SDL_Renderer* renderer = batch.renderer();
   int w = static_cast<int>(std::lround(size.x)), h = static_cast<int>(std::lround(size.y));
   if (SDL_RenderTargetSupported(renderer) && (!layer_ || layerW_ != w || layerH_ != h || layerOwner_ != renderer)) {
@@ -509,7 +508,7 @@ void WorldRenderer::Draw(GeometryBatch& batch, engine::Scene& scene, const engin
     if (SDL_SetRenderTarget(renderer, layer_) == 0) {
       {
         GeometryBatch direct(renderer);  // into the layer now, whether or not the frame is kept
-        DrawGround(direct, proj, sky, size);
+        DrawGround(direct, sky, size);
       }
       SDL_SetRenderTarget(renderer, nullptr);
       SDL_RenderSetViewport(renderer, &viewport);
@@ -521,7 +520,11 @@ void WorldRenderer::Draw(GeometryBatch& batch, engine::Scene& scene, const engin
     }
   }
   if (layer_) batch.Copy(layer_, nullptr, {0, 0, size.x, size.y}, SDL_Color{255, 255, 255, 255});
-  else DrawGround(batch, proj, sky, size);
+  else DrawGround(batch, sky, size);
+  // Over the layer, not in it: growing crops change their shadows a little every frame, and a
+  // few small copies cost far less than drawing the whole ground again.
+  PlaceShadows(proj);
+  DrawShadows(batch);
 
   EmitParts(batch, standing_);
   DrawEffects(batch, scene, proj);

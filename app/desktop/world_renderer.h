@@ -7,9 +7,10 @@
 // are aimed with) when it is enabled on an active object; else Camera::main() (set, or tagged
 // "MainCamera"); else the first enabled camera of the scene in hierarchy order.
 //
-// Order: the ground looks (flat quads first, then the rest far to near), the soft shadow blobs
-// on the ground (these three kept in a texture while they do not change), then every other part far to near (the painter's order by each part's
-// centre: parts are convex, so back-face culling settles the rest), then effect particles.
+// Order: the ground looks (flat quads first, then the rest far to near; kept in a texture while
+// they do not change), the soft shadow blobs on the ground, then every other part far to near
+// (the painter's order by each part's centre: parts are convex, so back-face culling settles the
+// rest), then effect particles.
 #include <SDL.h>
 
 #include <map>
@@ -72,9 +73,11 @@ class WorldRenderer {
   void AddModel(DrawList& list, const engine::Model& model, const engine::Look* look,
                 const engine::CameraProjection& proj);
   void EmitParts(GeometryBatch& batch, DrawList& list);
-  // The sky, the ground looks and the shadows on them.
-  void DrawGround(GeometryBatch& batch, const engine::CameraProjection& proj, engine::Color sky, SDL_FPoint size);
-  void DrawShadows(GeometryBatch& batch, const engine::CameraProjection& proj);
+  // The sky and the ground looks.
+  void DrawGround(GeometryBatch& batch, engine::Color sky, SDL_FPoint size);
+  // The shadow blobs on the ground, as screen copies, then drawn.
+  void PlaceShadows(const engine::CameraProjection& proj);
+  void DrawShadows(GeometryBatch& batch);
   void DrawEffects(GeometryBatch& batch, engine::Scene& scene, const engine::CameraProjection& proj);
 
   const engine::LookLibrary& looks_;
@@ -105,13 +108,18 @@ class WorldRenderer {
   uint64_t projKey_ = 0;
   uint64_t frame_ = 0;
   bool passingEffects_ = false;
-  // The sky, the ground and the shadows change rarely (the camera moves, a cell changes, a
-  // worker is dragged): they are drawn into this texture and copied while they stay the same.
+  // The sky and the ground change rarely (the camera moves, a cell changes): they are drawn
+  // into this texture and copied while they stay the same.
   SDL_Texture* layer_ = nullptr;
   SDL_Renderer* layerOwner_ = nullptr;
   int layerW_ = 0, layerH_ = 0;
   std::vector<float> layerKey_;
   std::vector<float> key_;
+  struct ShadowCopy {
+    SDL_FRect target;
+    SDL_Color color;
+  };
+  std::vector<ShadowCopy> shadowCopies_;
 };
 
 }  // namespace Tillwright::Desktop
