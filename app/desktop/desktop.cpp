@@ -33,6 +33,7 @@
 #include "engine/runtime.h"
 #include "engine/tween.h"
 #include "presentation/sound_bank.h"
+#include "ui/popup_manager.h"
 
 namespace Tillwright::Desktop {
 
@@ -490,7 +491,11 @@ int RunDesktop(const DesktopOptions& options) {
     // destroy queue; only the frame about to be shown is drawn (a recording may catch up).
     bool drawThisFrame = true;
     session.SetDrawer([&] {
-      if (drawThisFrame) canvas.Record(session.Runtime(), view);
+      if (!drawThisFrame) return;
+      // A popup's veil covers the field: what moves by itself under it may rest.
+      const PopUpManager* popups = PopUpManager::Instance();
+      frame.HoldAmbient(popups && !popups->Popups().empty());
+      canvas.Record(session.Runtime(), view);
     });
 
     bool running = true, minimized = false, focused = true, paused = false;

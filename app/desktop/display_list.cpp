@@ -1,5 +1,7 @@
 #include "app/desktop/display_list.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace Tillwright::Desktop {
@@ -50,6 +52,18 @@ void DisplayList::Clear() {
   vertices_.clear();
   key_ = 0;
   clipped_ = false;
+  bounded_ = false;
+}
+
+void DisplayList::SetBounds(SDL_Rect bounds) {
+  bounded_ = true;
+  bounds_ = bounds;
+}
+
+bool DisplayList::Outside(float x0, float y0, float x1, float y1) const {
+  // A pixel of margin: renderers round edges either way.
+  return bounded_ && (x1 < bounds_.x - 1 || y1 < bounds_.y - 1 || x0 > bounds_.x + bounds_.w + 1 ||
+                      y0 > bounds_.y + bounds_.h + 1);
 }
 
 void DisplayList::SetClip(const SDL_Rect* clip) {
@@ -75,6 +89,13 @@ void DisplayList::Add(const Command& c) {
 
 void DisplayList::Geometry(SDL_Texture* texture, SDL_BlendMode blend, const SDL_Vertex* vertices, size_t count) {
   if (count < 3) return;
+  count = count / 3 * 3;
+  float x0 = vertices[0].position.x, x1 = x0, y0 = vertices[0].position.y, y1 = y0;
+  for (size_t i = 1; i < count; ++i) {
+    const SDL_FPoint& p = vertices[i].position;
+    x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+  }
+  if (Outside(x0, y0, x1, y1)) return;
   Command c{};
   c.kind = Command::Kind::Geometry;
   c.texture = texture;
@@ -82,13 +103,16 @@ void DisplayList::Geometry(SDL_Texture* texture, SDL_BlendMode blend, const SDL_
   c.clipped = clipped_;
   c.clip = clip_;
   c.first = static_cast<uint32_t>(vertices_.size());
-  c.count = static_cast<uint32_t>(count / 3 * 3);
+  c.count = static_cast<uint32_t>(count);
   vertices_.insert(vertices_.end(), vertices, vertices + c.count);
   Add(c);
 }
 
 void DisplayList::Copy(SDL_Texture* texture, const SDL_Rect* source, SDL_FRect target, SDL_Color color,
                        SDL_RendererFlip flip, double angle) {
+  // Turned about its centre, a copy stays within the circle through its corners.
+  float spread = angle == 0 ? 0 : 0.5f * std::hypot(target.w, target.h) - 0.5f * std::min(target.w, target.h);
+  if (Outside(target.x - spread, target.y - spread, target.x + target.w + spread, target.y + target.h + spread)) return;
   Command c{};
   c.kind = Command::Kind::Copy;
   c.texture = texture;
@@ -104,6 +128,7 @@ void DisplayList::Copy(SDL_Texture* texture, const SDL_Rect* source, SDL_FRect t
 }
 
 void DisplayList::Fill(SDL_FRect target, SDL_Color color) {
+  if (Outside(target.x, target.y, target.x + target.w, target.y + target.h)) return;
   Command c{};
   c.kind = Command::Kind::Fill;
   c.clipped = clipped_;

@@ -19,6 +19,10 @@ class DisplayList {
   void Clear();
   bool Empty() const { return commands_.empty(); }
 
+  // What falls wholly outside `bounds` (view pixels) draws nothing and is left out, so that
+  // motion off screen (a bird on its way in) does not count as a change.
+  void SetBounds(SDL_Rect bounds);
+
   // Later commands are clipped to this rectangle (view pixels); nullptr: no clip.
   void SetClip(const SDL_Rect* clip);
   const SDL_Rect* Clip() const { return clipped_ ? &clip_ : nullptr; }
@@ -50,12 +54,15 @@ class DisplayList {
     uint32_t first = 0, count = 0;  // geometry: its vertices
   };
   void Add(const Command& c);
+  bool Outside(float x0, float y0, float x1, float y1) const;
 
   std::vector<Command> commands_;
   std::vector<SDL_Vertex> vertices_;
   uint64_t key_ = 0;
   bool clipped_ = false;
   SDL_Rect clip_{};
+  bool bounded_ = false;
+  SDL_Rect bounds_{};
 };
 
 }  // namespace Tillwright::Desktop

@@ -49,6 +49,7 @@ void FrameRenderer::Draw(engine::Runtime& runtime, SDL_Rect view) {
 
 void FrameRenderer::Record(engine::Runtime& runtime, SDL_Rect view, DisplayList& list) {
   list.Clear();
+  list.SetBounds({0, 0, view.w, view.h});
   SDL_RenderSetClipRect(renderer_, nullptr);
   SDL_RenderSetViewport(renderer_, &view);  // the world's layer is drawn at once, at this size
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
@@ -82,6 +83,8 @@ void FrameRenderer::Replay(const DisplayList& list, SDL_Rect view) {
 }
 
 bool FrameRenderer::PassingEffects() const { return world_->PassingEffects(); }
+
+void FrameRenderer::HoldAmbient(bool hold) { world_->HoldAmbient(hold); }
 
 void FrameRenderer::EndFrame() {
   icons_->EndFrame();

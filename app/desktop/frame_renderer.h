@@ -39,6 +39,8 @@ class FrameRenderer {
   void EndFrame();
   // The last recorded frame showed an effect burst (motion that ends, not ambient).
   bool PassingEffects() const;
+  // The world's ambient motion stands still while held (WorldRenderer::HoldAmbient).
+  void HoldAmbient(bool hold);
 
  private:
   SDL_Renderer* renderer_;

@@ -163,7 +163,7 @@ const engine::Look* WorldRenderer::LookOf(const engine::Model& model) {
 void WorldRenderer::AddModel(DrawList& list, const engine::Model& model, const engine::Look* look,
                              const engine::CameraProjection& proj) {
   const engine::Transform& tr = model.transform();
-  const double time = engine::Time::time + model.animationOffset;
+  const double time = ambientTime_ + model.animationOffset;
   const bool still = engine::motion::Reduced();
   Affine world = Affine::From(tr.rotation(), tr.lossyScale(), tr.position());
   Affine lookXf;
@@ -228,11 +228,13 @@ void WorldRenderer::AddModel(DrawList& list, const engine::Model& model, const e
         segments = std::min(segments, lod);
       }
       // A part that stays put, seen the same way, gives the same triangles: most of a calm scene
-      // is projected once, not every frame. One that moves by itself is not kept.
+      // is projected once, not every frame. One that moves by itself is kept only while held.
       CachedPart* cached = nullptr;
       uint64_t key = 0;
-      if (!animated && !part.animation.Any()) {
+      const bool moves = animated || part.animation.Any();
+      if (!moves || held_) {
         key = KeyOf(projKey_, &full, sizeof full);
+        if (moves) key = KeyOf(key, &time, sizeof time);
         key = KeyOf(key, &base, sizeof base);
         const int what[2] = {static_cast<int>(part.shape), segments};
         key = KeyOf(key, what, sizeof what);
@@ -452,6 +454,11 @@ void WorldRenderer::DrawGround(GeometryBatch& batch, Color sky, SDL_FPoint size)
 
 void WorldRenderer::Draw(GeometryBatch& batch, engine::Scene& scene, const engine::Camera& camera, SDL_FPoint size) {
   const engine::CameraProjection proj = camera.Projection();
+  const double now = engine::Time::time;
+  if (holdAmbient_ && !held_) heldAt_ = now - ambientLag_;
+  if (!holdAmbient_ && held_) ambientLag_ = now - heldAt_;
+  held_ = holdAmbient_;
+  ambientTime_ = held_ ? heldAt_ : now - ambientLag_;
   Color sky = camera.backgroundColor;
   sky.a = 1;
   ground_.Clear();
@@ -487,7 +494,7 @@ void WorldRenderer::Draw(GeometryBatch& batch, engine::Scene& scene, const engin
       bool animated = look->animation.Any();
       for (auto& p : look->parts) animated = animated || p.animation.Any();
       for (auto& p : m->parts) animated = animated || p.animation.Any();
-      if (animated) key_.push_back(static_cast<float>(engine::Time::time + m->animationOffset));
+      if (animated) key_.push_back(static_cast<float>(ambientTime_ + m->animationOffset));
     } else {
       AddModel(standing_, *m, look, proj);
     }

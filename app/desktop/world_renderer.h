@@ -45,6 +45,9 @@ class WorldRenderer {
   void Draw(GeometryBatch& batch, engine::Scene& scene, const engine::Camera& camera, SDL_FPoint size);
   // The last frame showed an effect that ends (a burst, not an endless sparkle).
   bool PassingEffects() const { return passingEffects_; }
+  // Held, the looks' own motion (swaying, bobbing, turning) stands still, and goes on from there
+  // when let go: under a popup's veil the field rests instead of being drawn again and again.
+  void HoldAmbient(bool hold) { holdAmbient_ = hold; }
 
  private:
   struct PartDraw {
@@ -108,6 +111,9 @@ class WorldRenderer {
   uint64_t projKey_ = 0;
   uint64_t frame_ = 0;
   bool passingEffects_ = false;
+  bool holdAmbient_ = false, held_ = false;
+  double ambientTime_ = 0;  // the looks' clock: game time less the time spent held
+  double ambientLag_ = 0, heldAt_ = 0;
   // The sky and the ground change rarely (the camera moves, a cell changes): they are drawn
   // into this texture and copied while they stay the same.
   SDL_Texture* layer_ = nullptr;
