@@ -71,10 +71,10 @@ void DisplayList::SetClip(const SDL_Rect* clip) {
   if (clip) clip_ = *clip;
 }
 
-void DisplayList::Add(const Command& c) {
+void DisplayList::Add(Command& c, float x0, float y0, float x1, float y1) {
   // Every value the command is drawn with, the texture by its serial (members one by one:
   // padding bytes hold anything).
-  uint64_t h = Mix(key_, static_cast<uint64_t>(c.kind) + 1);
+  uint64_t h = Mix(0x9e3779b97f4a7c15ull, static_cast<uint64_t>(c.kind) + 1);
   h = Mix(h, TextureSerial(c.texture));
   h = Mix(h, (static_cast<uint64_t>(c.blend) << 8) | (static_cast<uint64_t>(c.flip) << 1) | (c.hasSource ? 1 : 0));
   if (c.clipped) h = MixBytes(h, &c.clip, sizeof c.clip);
@@ -83,7 +83,13 @@ void DisplayList::Add(const Command& c) {
   h = MixBytes(h, &c.color, sizeof c.color);
   h = MixBytes(h, &c.angle, sizeof c.angle);
   if (c.kind == Command::Kind::Geometry) h = MixBytes(h, vertices_.data() + c.first, sizeof(SDL_Vertex) * c.count);
-  key_ = h;
+  c.key = h;
+  key_ = Mix(key_, h);
+  // Renderers round edges either way: a pixel of margin all round.
+  const int bx0 = static_cast<int>(std::floor(x0)) - 1, by0 = static_cast<int>(std::floor(y0)) - 1;
+  const int bx1 = static_cast<int>(std::ceil(x1)) + 1, by1 = static_cast<int>(std::ceil(y1)) + 1;
+  c.box = {bx0, by0, bx1 - bx0, by1 - by0};
+  if (c.clipped && !SDL_IntersectRect(&c.box, &c.clip, &c.box)) c.box = {0, 0, 0, 0};
   commands_.push_back(c);
 }
 
@@ -104,8 +110,9 @@ void DisplayList::Geometry(SDL_Texture* texture, SDL_BlendMode blend, const SDL_
   c.clip = clip_;
   c.first = static_cast<uint32_t>(vertices_.size());
   c.count = static_cast<uint32_t>(count);
+  c.exact = texture == nullptr;  // textured pairs may be drawn as stretched copies
   vertices_.insert(vertices_.end(), vertices, vertices + c.count);
-  Add(c);
+  Add(c, x0, y0, x1, y1);
 }
 
 void DisplayList::Copy(SDL_Texture* texture, const SDL_Rect* source, SDL_FRect target, SDL_Color color,
@@ -124,7 +131,20 @@ void DisplayList::Copy(SDL_Texture* texture, const SDL_Rect* source, SDL_FRect t
   c.color = color;
   c.flip = flip;
   c.angle = angle;
-  Add(c);
+  // Exact when the software renderer copies pixel for pixel (it cuts the target to whole
+  // pixels): a stretched copy, clipped, samples its source from elsewhere. One stretched only
+  // from a single row or column (a nine-slice's edge or middle) can still be drawn in parts,
+  // each part a copy of its own.
+  int w = 0, h = 0;
+  if (source) w = source->w, h = source->h;
+  else if (texture) SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
+  if (!source) c.source = {0, 0, w, h};
+  const int tw = static_cast<int>(target.w), th = static_cast<int>(target.h);
+  const bool plain = angle == 0 && flip == SDL_FLIP_NONE && texture;
+  c.exact = plain && tw == w && th == h;
+  c.sliced = !c.exact && plain && tw > 0 && th > 0 && target.x >= 0 && target.y >= 0 && (tw == w || w == 1) &&
+             (th == h || h == 1);
+  Add(c, target.x - spread, target.y - spread, target.x + target.w + spread, target.y + target.h + spread);
 }
 
 void DisplayList::Fill(SDL_FRect target, SDL_Color color) {
@@ -135,37 +155,244 @@ void DisplayList::Fill(SDL_FRect target, SDL_Color color) {
   c.clip = clip_;
   c.target = target;
   c.color = color;
-  Add(c);
+  c.exact = true;
+  Add(c, target.x, target.y, target.x + target.w, target.y + target.h);
+}
+
+void DisplayList::Draw(SDL_Renderer* renderer, const Command& c, const SDL_Rect* clip,
+                       const std::vector<SDL_Vertex>& vertices) {
+  SDL_RenderSetClipRect(renderer, clip);
+  switch (c.kind) {
+    case Command::Kind::Geometry:
+      // Tinted by the vertices alone, whatever a copy of the same texture left set.
+      if (c.texture) {
+        SDL_SetTextureColorMod(c.texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(c.texture, 255);
+      }
+      SDL_SetRenderDrawBlendMode(renderer, c.blend);
+      SDL_RenderGeometry(renderer, c.texture, vertices.data() + c.first, static_cast<int>(c.count), nullptr, 0);
+      SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+      break;
+    case Command::Kind::Copy:
+      SDL_SetTextureColorMod(c.texture, c.color.r, c.color.g, c.color.b);
+      SDL_SetTextureAlphaMod(c.texture, c.color.a);
+      if (c.flip == SDL_FLIP_NONE && c.angle == 0)
+        SDL_RenderCopyF(renderer, c.texture, c.hasSource ? &c.source : nullptr, &c.target);
+      else
+        SDL_RenderCopyExF(renderer, c.texture, c.hasSource ? &c.source : nullptr, &c.target, c.angle, nullptr, c.flip);
+      break;
+    case Command::Kind::Fill:
+      SDL_SetRenderDrawBlendMode(renderer, c.color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+      SDL_SetRenderDrawColor(renderer, c.color.r, c.color.g, c.color.b, c.color.a);
+      SDL_RenderFillRectF(renderer, &c.target);
+      SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+      break;
+  }
 }
 
 void DisplayList::Replay(SDL_Renderer* renderer) const {
-  for (const Command& c : commands_) {
-    SDL_RenderSetClipRect(renderer, c.clipped ? &c.clip : nullptr);
-    switch (c.kind) {
-      case Command::Kind::Geometry:
-        // Tinted by the vertices alone, whatever a copy of the same texture left set.
-        if (c.texture) {
-          SDL_SetTextureColorMod(c.texture, 255, 255, 255);
-          SDL_SetTextureAlphaMod(c.texture, 255);
+  for (const Command& c : commands_) Draw(renderer, c, c.clipped ? &c.clip : nullptr, vertices_);
+  SDL_RenderSetClipRect(renderer, nullptr);
+}
+
+namespace {
+
+// The pixels a triangle may touch, a pixel of margin all round (renderers round edges either way).
+SDL_Rect TriangleBox(const SDL_Vertex* v) {
+  float x0 = v[0].position.x, x1 = x0, y0 = v[0].position.y, y1 = y0;
+  for (int i = 1; i < 3; ++i) {
+    x0 = std::min(x0, v[i].position.x), x1 = std::max(x1, v[i].position.x);
+    y0 = std::min(y0, v[i].position.y), y1 = std::max(y1, v[i].position.y);
+  }
+  const int bx0 = static_cast<int>(std::floor(x0)) - 1, by0 = static_cast<int>(std::floor(y0)) - 1;
+  const int bx1 = static_cast<int>(std::ceil(x1)) + 1, by1 = static_cast<int>(std::ceil(y1)) + 1;
+  return {bx0, by0, bx1 - bx0, by1 - by0};
+}
+
+bool SameTriangle(const SDL_Vertex* a, const SDL_Vertex* b) { return std::memcmp(a, b, 3 * sizeof(SDL_Vertex)) == 0; }
+
+}  // namespace
+
+bool DisplayList::ChangedRegion(const DisplayList& before, const DisplayList& after, SDL_Point size,
+                                std::vector<SDL_Rect>& rects) {
+  constexpr int kTile = 16;
+  const int cols = (size.x + kTile - 1) / kTile, rows = (size.y + kTile - 1) / kTile;
+  if (cols <= 0 || rows <= 0) return false;
+  std::vector<uint8_t> dirty(static_cast<size_t>(cols) * rows, 0);
+  // The tiles a box covers within the view; false when none.
+  auto span = [&](const SDL_Rect& b, int& c0, int& r0, int& c1, int& r1) {
+    const int x0 = std::max(b.x, 0), y0 = std::max(b.y, 0);
+    const int x1 = std::min(b.x + b.w, size.x), y1 = std::min(b.y + b.h, size.y);
+    if (x0 >= x1 || y0 >= y1) return false;
+    c0 = x0 / kTile, r0 = y0 / kTile, c1 = (x1 - 1) / kTile, r1 = (y1 - 1) / kTile;
+    return true;
+  };
+  auto mark = [&](const SDL_Rect& b) {
+    int c0, r0, c1, r1;
+    if (!span(b, c0, r0, c1, r1)) return;
+    for (int r = r0; r <= r1; ++r)
+      for (int c = c0; c <= c1; ++c) dirty[static_cast<size_t>(r) * cols + c] = 1;
+  };
+  // 0: touches no dirty tile, 1: some, 2: all of its tiles are dirty.
+  auto cover = [&](const SDL_Rect& b) {
+    int c0, r0, c1, r1;
+    if (!span(b, c0, r0, c1, r1)) return 0;
+    int set = 0, all = 0;
+    for (int r = r0; r <= r1; ++r)
+      for (int c = c0; c <= c1; ++c, ++all) set += dirty[static_cast<size_t>(r) * cols + c];
+    return set == 0 ? 0 : set == all ? 2 : 1;
+  };
+  // Flat triangles of one batch that differ: where a swaying crop was and is, not the whole
+  // field its batch spans. Equal ends are matched, the triangles in between marked one by one.
+  auto markTriangles = [&](const Command& a, const std::vector<SDL_Vertex>& av, const Command& z,
+                           const std::vector<SDL_Vertex>& zv) {
+    const SDL_Vertex* ta = av.data() + a.first;
+    const SDL_Vertex* tz = zv.data() + z.first;
+    const size_t n = a.count / 3, m = z.count / 3;
+    size_t p = 0, q = 0;
+    while (p < n && p < m && SameTriangle(ta + 3 * p, tz + 3 * p)) ++p;
+    while (q < n - p && q < m - p && SameTriangle(ta + 3 * (n - 1 - q), tz + 3 * (m - 1 - q))) ++q;
+    auto markClipped = [&](const Command& c, const SDL_Vertex* t) {
+      SDL_Rect b = TriangleBox(t);
+      if (!c.clipped || SDL_IntersectRect(&b, &c.clip, &b)) mark(b);
+    };
+    for (size_t k = p; k < n - q; ++k) markClipped(a, ta + 3 * k);
+    for (size_t k = p; k < m - q; ++k) markClipped(z, tz + 3 * k);
+  };
+  auto flatPair = [](const Command& a, const Command& z) {
+    return a.kind == Command::Kind::Geometry && z.kind == Command::Kind::Geometry && !a.texture && !z.texture &&
+           a.blend == z.blend && a.clipped == z.clipped &&
+           (!a.clipped || (a.clip.x == z.clip.x && a.clip.y == z.clip.y && a.clip.w == z.clip.w && a.clip.h == z.clip.h));
+  };
+
+  // A pixel outside every changed command's box, old and new, sees the same commands in the
+  // same order. Equal ends are matched first; an equal number in between pairs up one by one.
+  const std::vector<Command>& a = before.commands_;
+  const std::vector<Command>& z = after.commands_;
+  const size_t n = a.size(), m = z.size();
+  size_t p = 0, q = 0;
+  while (p < n && p < m && a[p].key == z[p].key) ++p;
+  while (q < n - p && q < m - p && a[n - 1 - q].key == z[m - 1 - q].key) ++q;
+  if (n == m) {
+    for (size_t k = p; k < n - q; ++k) {
+      if (a[k].key == z[k].key) continue;
+      if (flatPair(a[k], z[k])) {
+        markTriangles(a[k], before.vertices_, z[k], after.vertices_);
+      } else {
+        mark(a[k].box);
+        mark(z[k].box);
+      }
+    }
+  } else {
+    for (size_t k = p; k < n - q; ++k) mark(a[k].box);
+    for (size_t k = p; k < m - q; ++k) mark(z[k].box);
+  }
+  // What cannot be clipped exactly is drawn whole, so the region grows to hold all of it.
+  for (bool grew = true; grew;) {
+    grew = false;
+    for (const Command& c : z)
+      if (!c.exact && !c.sliced && cover(c.box) == 1) mark(c.box), grew = true;
+  }
+  size_t count = 0;
+  for (uint8_t d : dirty) count += d;
+  if (count * 2 > dirty.size()) return false;
+
+  // Runs of dirty tiles in each row; a run that continues one of the row above grows it.
+  rects.clear();
+  std::vector<size_t> open, next;  // rects that reached the row above, this row
+  for (int r = 0; r < rows; ++r) {
+    next.clear();
+    for (int c = 0; c < cols;) {
+      if (!dirty[static_cast<size_t>(r) * cols + c]) {
+        ++c;
+        continue;
+      }
+      int e = c;
+      while (e < cols && dirty[static_cast<size_t>(r) * cols + e]) ++e;
+      SDL_Rect run{c * kTile, r * kTile, std::min(e * kTile, size.x) - c * kTile,
+                   std::min((r + 1) * kTile, size.y) - r * kTile};
+      bool merged = false;
+      for (size_t i : open) {
+        SDL_Rect& o = rects[i];
+        if (o.x == run.x && o.w == run.w) {
+          o.h = run.y + run.h - o.y;
+          next.push_back(i);
+          merged = true;
+          break;
         }
-        SDL_SetRenderDrawBlendMode(renderer, c.blend);
-        SDL_RenderGeometry(renderer, c.texture, vertices_.data() + c.first, static_cast<int>(c.count), nullptr, 0);
-        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-        break;
-      case Command::Kind::Copy:
-        SDL_SetTextureColorMod(c.texture, c.color.r, c.color.g, c.color.b);
-        SDL_SetTextureAlphaMod(c.texture, c.color.a);
-        if (c.flip == SDL_FLIP_NONE && c.angle == 0)
-          SDL_RenderCopyF(renderer, c.texture, c.hasSource ? &c.source : nullptr, &c.target);
-        else
-          SDL_RenderCopyExF(renderer, c.texture, c.hasSource ? &c.source : nullptr, &c.target, c.angle, nullptr, c.flip);
-        break;
-      case Command::Kind::Fill:
-        SDL_SetRenderDrawBlendMode(renderer, c.color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-        SDL_SetRenderDrawColor(renderer, c.color.r, c.color.g, c.color.b, c.color.a);
-        SDL_RenderFillRectF(renderer, &c.target);
-        SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
-        break;
+      }
+      if (!merged) {
+        next.push_back(rects.size());
+        rects.push_back(run);
+      }
+      c = e;
+    }
+    open.swap(next);
+  }
+  return true;
+}
+
+void DisplayList::DrawSlice(SDL_Renderer* renderer, const Command& c, const SDL_Rect& part) {
+  // The pixels the whole copy covers (the software renderer cuts to whole pixels), within the
+  // part and the command's clip.
+  const SDL_Rect whole{static_cast<int>(c.target.x), static_cast<int>(c.target.y), static_cast<int>(c.target.w),
+                       static_cast<int>(c.target.h)};
+  SDL_Rect clip = part, cut;
+  if (c.clipped && !SDL_IntersectRect(&part, &c.clip, &clip)) return;
+  if (!SDL_IntersectRect(&whole, &clip, &cut)) return;
+  // A side copied one to one moves its source with the cut; a side stretched from one pixel
+  // keeps it.
+  SDL_Rect source = c.source;
+  if (source.w == whole.w) source.x += cut.x - whole.x, source.w = cut.w;
+  if (source.h == whole.h) source.y += cut.y - whole.y, source.h = cut.h;
+  Command piece = c;
+  piece.source = source;
+  piece.hasSource = true;
+  piece.target = {static_cast<float>(cut.x), static_cast<float>(cut.y), static_cast<float>(cut.w),
+                  static_cast<float>(cut.h)};
+  Draw(renderer, piece, &clip, {});
+}
+
+void DisplayList::ReplayRegion(SDL_Renderer* renderer, const std::vector<SDL_Rect>& rects) const {
+  std::vector<SDL_Rect> boxes;
+  std::vector<SDL_Vertex> part;
+  for (const Command& c : commands_) {
+    bool touches = false;
+    for (const SDL_Rect& r : rects) touches = touches || SDL_HasIntersection(&r, &c.box);
+    if (!touches) continue;
+    if (c.sliced) {
+      for (const SDL_Rect& r : rects) DrawSlice(renderer, c, r);
+      continue;
+    }
+    if (!c.exact) {
+      // Wholly inside the region (ChangedRegion made sure).
+      Draw(renderer, c, c.clipped ? &c.clip : nullptr, vertices_);
+      continue;
+    }
+    const bool flat = c.kind == Command::Kind::Geometry;
+    if (flat) {
+      boxes.resize(c.count / 3);
+      for (size_t t = 0; t < boxes.size(); ++t) boxes[t] = TriangleBox(vertices_.data() + c.first + 3 * t);
+    }
+    for (const SDL_Rect& r : rects) {
+      SDL_Rect clip = r;
+      if (!SDL_HasIntersection(&r, &c.box) || (c.clipped && !SDL_IntersectRect(&r, &c.clip, &clip))) continue;
+      if (!flat) {
+        Draw(renderer, c, &clip, vertices_);
+        continue;
+      }
+      // Only the triangles that reach into this part: the rest would be clipped away anyway.
+      part.clear();
+      for (size_t t = 0; t < boxes.size(); ++t)
+        if (SDL_HasIntersection(&boxes[t], &clip)) {
+          const SDL_Vertex* v = vertices_.data() + c.first + 3 * t;
+          part.insert(part.end(), v, v + 3);
+        }
+      if (part.empty()) continue;
+      Command piece = c;
+      piece.first = 0;
+      piece.count = static_cast<uint32_t>(part.size());
+      Draw(renderer, piece, &clip, part);
     }
   }
   SDL_RenderSetClipRect(renderer, nullptr);

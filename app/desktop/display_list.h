@@ -38,6 +38,14 @@ class DisplayList {
   // Whether the two lists draw the same picture.
   bool SameAs(const DisplayList& other) const { return key_ == other.key_ && commands_.size() == other.commands_.size(); }
 
+  // Where two pictures of the same view can differ, as rectangles (view pixels) that cover
+  // every pixel a changed command touches, now or before. False when that is most of the view:
+  // drawing everything costs about the same.
+  static bool ChangedRegion(const DisplayList& before, const DisplayList& after, SDL_Point size,
+                            std::vector<SDL_Rect>& rects);
+  // Draws only within `rects` from ChangedRegion: there, pixel for pixel what Replay draws.
+  void ReplayRegion(SDL_Renderer* renderer, const std::vector<SDL_Rect>& rects) const;
+
  private:
   struct Command {
     enum class Kind : uint8_t { Geometry, Copy, Fill } kind;
@@ -52,8 +60,17 @@ class DisplayList {
     SDL_Color color{};
     double angle = 0;
     uint32_t first = 0, count = 0;  // geometry: its vertices
+    uint64_t key = 0;  // everything it is drawn with
+    SDL_Rect box{};    // the pixels it may touch, within its clip
+    // Drawn the same when clipped to any rectangle. A stretched or turned copy is not: the
+    // software renderer samples a clipped one differently.
+    bool exact = false;
+    // A plain copy stretched only from one source row or column: exact in parts (DrawSlice).
+    bool sliced = false;
   };
-  void Add(const Command& c);
+  void Add(Command& c, float x0, float y0, float x1, float y1);
+  static void Draw(SDL_Renderer* renderer, const Command& c, const SDL_Rect* clip, const std::vector<SDL_Vertex>& vertices);
+  static void DrawSlice(SDL_Renderer* renderer, const Command& c, const SDL_Rect& part);
   bool Outside(float x0, float y0, float x1, float y1) const;
 
   std::vector<Command> commands_;

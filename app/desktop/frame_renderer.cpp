@@ -67,18 +67,42 @@ void FrameRenderer::Record(engine::Runtime& runtime, SDL_Rect view, DisplayList&
   SDL_RenderSetViewport(renderer_, nullptr);
 }
 
+namespace {
+
+constexpr SDL_Color kLetterbox{38, 46, 30, 255};
+
+bool Letterboxed(SDL_Renderer* renderer, SDL_Rect view) {
+  int outW = 0, outH = 0;
+  SDL_GetRendererOutputSize(renderer, &outW, &outH);
+  return view.x > 0 || view.y > 0 || view.w < outW || view.h < outH;
+}
+
+}  // namespace
+
 void FrameRenderer::Replay(const DisplayList& list, SDL_Rect view) {
   SDL_RenderSetViewport(renderer_, nullptr);
   SDL_RenderSetClipRect(renderer_, nullptr);
-  int outW = 0, outH = 0;
-  SDL_GetRendererOutputSize(renderer_, &outW, &outH);
-  if (view.x > 0 || view.y > 0 || view.w < outW || view.h < outH) {
-    SDL_SetRenderDrawColor(renderer_, 38, 46, 30, 255);  // the letterbox bars
+  if (Letterboxed(renderer_, view)) {
+    SDL_SetRenderDrawColor(renderer_, kLetterbox.r, kLetterbox.g, kLetterbox.b, kLetterbox.a);
     SDL_RenderClear(renderer_);
   }
   SDL_RenderSetViewport(renderer_, &view);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   list.Replay(renderer_);
+  SDL_RenderSetViewport(renderer_, nullptr);
+}
+
+void FrameRenderer::ReplayRegion(const DisplayList& list, SDL_Rect view, const std::vector<SDL_Rect>& rects) {
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_RenderSetViewport(renderer_, &view);
+  if (Letterboxed(renderer_, view)) {
+    // What the whole picture starts from there (its clear), so what is drawn over it matches.
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, kLetterbox.r, kLetterbox.g, kLetterbox.b, kLetterbox.a);
+    SDL_RenderFillRects(renderer_, rects.data(), static_cast<int>(rects.size()));
+  }
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  list.ReplayRegion(renderer_, rects);
   SDL_RenderSetViewport(renderer_, nullptr);
 }
 

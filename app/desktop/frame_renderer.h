@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <memory>
+#include <vector>
 
 #include "engine/model.h"
 
@@ -35,6 +36,8 @@ class FrameRenderer {
   // caches' textures) drawn into `view`.
   void Record(engine::Runtime& runtime, SDL_Rect view, DisplayList& list);
   void Replay(const DisplayList& list, SDL_Rect view);
+  // Only within `rects` (view pixels, DisplayList::ChangedRegion); the rest stays as it is.
+  void ReplayRegion(const DisplayList& list, SDL_Rect view, const std::vector<SDL_Rect>& rects);
   // After each recorded frame: the caches let go of what the frame did not use.
   void EndFrame();
   // The last recorded frame showed an effect burst (motion that ends, not ambient).

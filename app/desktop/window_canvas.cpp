@@ -24,15 +24,35 @@ void WindowCanvas::Record(engine::Runtime& runtime, SDL_Rect view) {
   recordSeconds_ = Seconds(start, SDL_GetPerformanceCounter());
 }
 
+WindowCanvas::WindowCanvas(SDL_Renderer* renderer, FrameRenderer& frame) : renderer_(renderer), frame_(frame) {
+  // Only SDL's own software renderer draws into pixels that stay from one frame to the next
+  // (the window's surface); a GPU's back buffer holds nothing certain after a present.
+  SDL_RendererInfo info{};
+  software_ = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+}
+
 WindowCanvas::Shown WindowCanvas::Show() {
   Shown shown;
   if (!hasRecord_) return shown;
   hasRecord_ = false;
   Uint64 start = SDL_GetPerformanceCounter();
+  const bool whole = whole_ || !software_ || !SameRect(view_, shownView_);
   if (whole_ || !SameRect(view_, shownView_) || !recorded_->SameAs(*shown_)) {
-    frame_.Replay(*recorded_, view_);
+    shown.partly = !whole && DisplayList::ChangedRegion(*shown_, *recorded_, {view_.w, view_.h}, changed_);
+    if (shown.partly) frame_.ReplayRegion(*recorded_, view_, changed_);
+    else frame_.Replay(*recorded_, view_);
+    // SDL queues what it is asked to draw: the pixels are made here, and count as drawing.
+    SDL_RenderFlush(renderer_);
     Uint64 drawn = SDL_GetPerformanceCounter();
-    SDL_RenderPresent(renderer_);
+    SDL_Window* window = SDL_RenderGetWindow(renderer_);
+    if (shown.partly && window) {
+      // The window's surface is handed over where it changed (what a software present does
+      // for the whole of it).
+      for (SDL_Rect& r : changed_) r.x += view_.x, r.y += view_.y;
+      SDL_UpdateWindowSurfaceRects(window, changed_.data(), static_cast<int>(changed_.size()));
+    } else {
+      SDL_RenderPresent(renderer_);
+    }
     shown.drawn = true;
     shown.drawSeconds = recordSeconds_ + Seconds(start, drawn);
     shown.presentSeconds = Seconds(drawn, SDL_GetPerformanceCounter());

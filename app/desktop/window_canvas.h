@@ -1,7 +1,10 @@
 #pragma once
 // The window's picture. Each shown frame is kept as a display list and compared with the one
-// on screen: when nothing changed, nothing is drawn or presented.
+// on screen: when nothing changed, nothing is drawn or presented; when a little changed, only
+// that part is drawn again.
 #include <SDL.h>
+
+#include <vector>
 
 #include "app/desktop/display_list.h"
 
@@ -15,7 +18,7 @@ class FrameRenderer;
 
 class WindowCanvas {
  public:
-  WindowCanvas(SDL_Renderer* renderer, FrameRenderer& frame) : renderer_(renderer), frame_(frame) {}
+  WindowCanvas(SDL_Renderer* renderer, FrameRenderer& frame);
 
   // In the frame's draw phase: keeps what the scene looks like now.
   void Record(engine::Runtime& runtime, SDL_Rect view);
@@ -24,6 +27,7 @@ class WindowCanvas {
 
   struct Shown {
     bool drawn = false;      // something changed and was presented
+    bool partly = false;     // only where it changed
     double drawSeconds = 0;  // keeping the frame, comparing and drawing
     double presentSeconds = 0;
   };
@@ -40,8 +44,10 @@ class WindowCanvas {
   DisplayList* shown_ = &lists_[1];
   bool hasRecord_ = false;
   bool whole_ = true;
+  bool software_ = false;  // drawing in part is possible
   SDL_Rect view_{}, shownView_{};
   double recordSeconds_ = 0;
+  std::vector<SDL_Rect> changed_;
 };
 
 }  // namespace Tillwright::Desktop

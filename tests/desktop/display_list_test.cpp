@@ -54,18 +54,100 @@ TEST(DisplayList, LeavesOutOnlyWhatLiesWhollyOutsideTheView) {
 }
 
 TEST(DisplayList, APictureWhoseOnlyChangeIsOffScreenIsTheSame) {
-  auto frame = [](float birdX, float fieldX) {
+  auto frame = [](float birdX, float fieldX, float birdY = -700) {
     DisplayList list;
     list.SetBounds(kView);
     list.Fill({0, 0, 540, 960}, kInk);
-    list.Copy(nullptr, nullptr, {birdX, -700, 75, 75}, kInk, SDL_FLIP_NONE, 0);  // a bird far away
+    list.Copy(nullptr, nullptr, {birdX, birdY, 75, 75}, kInk, SDL_FLIP_NONE, 0);  // a bird far away
     Triangle(list, fieldX, 300, 40);
     return list;
   };
   EXPECT_TRUE(frame(13500, 100).SameAs(frame(13520, 100)));
   EXPECT_FALSE(frame(13500, 100).SameAs(frame(13500, 101)));
   // The bird flies in: the picture changes.
-  EXPECT_FALSE(frame(13500, 100).SameAs(frame(500, 100)));
+  EXPECT_FALSE(frame(13500, 100).SameAs(frame(500, 100, 20)));
+}
+
+}  // namespace
+
+namespace {
+
+using Tillwright::Desktop::DisplayList;
+
+constexpr SDL_Color kGrass{90, 160, 60, 255};
+
+// A field of small flat triangles in one batch, one of them (at `movedX`) elsewhere.
+DisplayList Field(float movedX) {
+  DisplayList list;
+  list.SetBounds(kView);
+  list.Fill({0, 0, 540, 960}, kGrass);
+  std::vector<SDL_Vertex> v;
+  for (int i = 0; i < 40; ++i) {
+    const float x = i == 7 ? movedX : 10.0f + 13 * i, y = 100.0f + 20 * (i % 5);
+    v.insert(v.end(), {{{x, y}, kInk, {0, 0}}, {{x + 10, y}, kInk, {0, 0}}, {{x, y + 10}, kInk, {0, 0}}});
+  }
+  list.Geometry(nullptr, SDL_BLENDMODE_NONE, v.data(), v.size());
+  return list;
+}
+
+bool Covers(const std::vector<SDL_Rect>& rects, SDL_Rect box) {
+  // Every pixel of the box lies in one of the rects.
+  for (int y = box.y; y < box.y + box.h; ++y)
+    for (int x = box.x; x < box.x + box.w; ++x) {
+      const SDL_Point p{x, y};
+      bool in = false;
+      for (const SDL_Rect& r : rects) in = in || SDL_PointInRect(&p, &r);
+      if (!in) return false;
+    }
+  return true;
+}
+
+bool Touches(const std::vector<SDL_Rect>& rects, SDL_Rect box) {
+  for (const SDL_Rect& r : rects)
+    if (SDL_HasIntersection(&r, &box)) return true;
+  return false;
+}
+
+TEST(DisplayListRegion, OneMovedTriangleOfABatchChangesWhereItWasAndIsOnly) {
+  const DisplayList before = Field(101), after = Field(131);
+  std::vector<SDL_Rect> rects;
+  ASSERT_TRUE(DisplayList::ChangedRegion(before, after, {540, 960}, rects));
+  EXPECT_TRUE(Covers(rects, {101, 140, 11, 11})) << "where it was";
+  EXPECT_TRUE(Covers(rects, {131, 140, 11, 11})) << "where it is";
+  EXPECT_FALSE(Touches(rects, {400, 100, 100, 100})) << "the batch's other triangles far away";
+  EXPECT_FALSE(Touches(rects, {0, 400, 540, 560})) << "below the field";
+}
+
+TEST(DisplayListRegion, AChangeOverMostOfTheViewIsDrawnWhole) {
+  auto frame = [](SDL_Color ground) {
+    DisplayList list;
+    list.SetBounds(kView);
+    list.Fill({0, 0, 540, 700}, ground);
+    return list;
+  };
+  std::vector<SDL_Rect> rects;
+  EXPECT_FALSE(DisplayList::ChangedRegion(frame(kGrass), frame(kInk), {540, 960}, rects));
+}
+
+TEST(DisplayListRegion, AStretchedCopyTouchedByAChangeIsInTheRegionWhole) {
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, 64, 64, 32, SDL_PIXELFORMAT_ARGB8888);
+  SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+  ASSERT_NE(renderer, nullptr) << SDL_GetError();
+  SDL_Texture* disc = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, 16, 16);
+  auto frame = [&](float dotX) {
+    DisplayList list;
+    list.SetBounds(kView);
+    list.Fill({0, 0, 540, 960}, kGrass);
+    list.Copy(disc, nullptr, {200, 300, 120, 80}, kInk, SDL_FLIP_NONE, 0);  // a shadow, stretched
+    list.Fill({dotX, 330, 6, 6}, kInk);
+    return list;
+  };
+  std::vector<SDL_Rect> rects;
+  ASSERT_TRUE(DisplayList::ChangedRegion(frame(190), frame(196), {540, 960}, rects));
+  EXPECT_TRUE(Covers(rects, {200, 300, 120, 80}));
+  SDL_DestroyTexture(disc);
+  SDL_DestroyRenderer(renderer);
+  SDL_FreeSurface(surface);
 }
 
 }  // namespace
