@@ -40,18 +40,18 @@ namespace Tillwright::Desktop {
 namespace {
 
 constexpr float kFixedFrame = 1.0f / 60.0f;
-constexpr float kMaxFrame = 0.25f;  // a stall (a dragged window, a breakpoint) is not a leap
+constexpr float kMaxFrame = 0.3f;  // a stall (a dragged window, a breakpoint) is not a leap
 constexpr float kMaxStep = 0.1f;    // a longer frame is played as several steps of the game
 constexpr double kActiveFrameSeconds = 1.0 / 60.0;
 // Left alone, the window needs fewer frames: motion that ends (a tween: a popup opening,
 // flying coins, a transition; an effect burst) gets 30 a second, ambient motion (swaying crops,
-// a timer's sweep, a bobbing pointer, endless sparkles) 30 down to 5 as frames cost more, so
+// a timer's sweep, a bobbing pointer, endless sparkles) 30 down to 4 as frames cost more, so
 // that it keeps to about 2% of a core, and a picture that did not change is looked at 5 times
 // a second. The slowest frame stays below kMaxFrame, so game time keeps pace with the clock.
 constexpr double kIdleAfterSeconds = 3.0;
 constexpr double kIdleCpuShare = 0.02;
 constexpr double kIdleFastestFrame = 1.0 / 30.0;
-constexpr double kIdleSlowestFrame = 1.0 / 5.0;
+constexpr double kIdleSlowestFrame = 1.0 / 4.0;
 constexpr double kStillFrame = 1.0 / 5.0;
 
 App::GameOptions GameOptionsOf(const Driver::DriverOptions& o) {
