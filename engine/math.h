@@ -70,6 +70,13 @@ struct Quat {
   static Quat LookRotation(Vec3 forward, Vec3 up = {0, 1, 0});
 };
 
+// Inline: the world's drawing turns every corner of every part with it.
+inline Vec3 Quat::Rotate(Vec3 v) const {
+  Vec3 u{x, y, z};
+  Vec3 t = Vec3::Cross(u, v) * 2.0f;
+  return v + t * w + Vec3::Cross(u, t);
+}
+
 constexpr float kDeg2Rad = 3.14159265358979f / 180.0f;
 
 inline float Clamp01(float v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }

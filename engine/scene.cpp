@@ -127,6 +127,7 @@ void Scene::Index(Component* c) {
   c->typeBucket_ = &bucket;
   c->typeSlot_ = bucket.size();
   bucket.push_back(c);
+  Reordered();
   c->shapesLayout_ = c->ShapesLayout();
   if (c->shapesLayout_) LayoutChanged(*c->gameObject());
 }
@@ -138,6 +139,7 @@ void Scene::Unindex(Component* c) {
   last->typeSlot_ = c->typeSlot_;
   bucket.pop_back();
   c->typeBucket_ = nullptr;
+  Reordered();
   if (c->shapesLayout_) LayoutChanged(*c->gameObject());
 }
 
@@ -210,6 +212,7 @@ void Scene::Placed(GameObject* g, bool first, bool moved) {
   if (sib.size() < 2) g->siblingKey_ = 0;
   else if (first) g->siblingKey_ = sib[1]->siblingKey_ - 1;
   else g->siblingKey_ = sib[sib.size() - 2]->siblingKey_ + 1;
+  Reordered();
   // What moved takes a new place in the frame lists; nothing else changes order.
   if (moved) Relist(g);
 }

@@ -154,9 +154,16 @@ class Scene {
   // of them changes parent: caches of what lies above g hold while it stays the same.
   long long LayoutEpoch(const GameObject& g) const { return std::max(layoutEpoch_, g.layoutStamp_); }
   // Everything's layout caches go.
-  void HierarchyChanged() { layoutEpoch_ = ++layoutTick_; }
+  void HierarchyChanged() {
+    layoutEpoch_ = ++layoutTick_;
+    Reordered();
+  }
   // g's layout changed: only g's caches go when nothing hangs below it (a tree being built).
   void LayoutChanged(GameObject& g);
+  // Moves whenever a component is added or removed or an object takes a new place: a list of
+  // components in hierarchy order, kept with this number, holds while it stays. Unique across
+  // scenes, so a list kept for one scene never matches another.
+  long long OrderEpoch() const { return orderEpoch_; }
   void Enlist(Component* c);
   void Delist(Component* c);
   void Index(Component* c);
@@ -175,6 +182,9 @@ class Scene {
   void DestroyNow(GameObject* obj);
   void CallOnDestroy(GameObject* obj);
   void EndComponent(Component* c);
+  void Reordered() { orderEpoch_ = ++orderClock_; }
+  static inline long long orderClock_ = 0;
+  long long orderEpoch_ = ++orderClock_;
   // Declared before the objects so they outlive them: a component leaves them as it dies.
   ComponentList starts_{ComponentList::Start, this};
   ComponentList updates_{ComponentList::Update, this};

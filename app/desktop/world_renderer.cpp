@@ -1,6 +1,8 @@
 #include "app/desktop/world_renderer.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <cmath>
 
 #include "app/desktop/display_list.h"
@@ -64,9 +66,23 @@ float Random01(uint32_t seed, uint32_t i, uint32_t salt) {
   return (Hash(seed * 9781u + i * 6271u + salt * 1013u + 0x9e3779b9u) & 0xffffff) / 16777215.0f;
 }
 
+// Eight bytes a step: every part that stays put is keyed every frame.
 uint64_t KeyOf(uint64_t h, const void* data, size_t size) {
   const auto* p = static_cast<const unsigned char*>(data);
-  for (size_t i = 0; i < size; ++i) h = (h ^ p[i]) * 0x100000001b3ull;
+  auto mix = [&h](uint64_t w) {
+    h = (h ^ w) * 0x9e3779b97f4a7c15ull;
+    h ^= h >> 29;
+  };
+  for (; size >= 8; p += 8, size -= 8) {
+    uint64_t w;
+    std::memcpy(&w, p, 8);
+    mix(w);
+  }
+  if (size > 0) {
+    uint64_t w = 0;
+    std::memcpy(&w, p, size);
+    mix(w ^ (static_cast<uint64_t>(size) << 56));
+  }
   return h;
 }
 
@@ -98,8 +114,9 @@ void ClipToGuardBand(Outline& poly, engine::Vec2 screen) {
   bool inside = true;
   for (auto& p : poly) inside = inside && p.x >= x0 && p.x <= x1 && p.y >= y0 && p.y <= y1;
   if (inside) return;
+  static thread_local Outline out;  // reused: no allocation per face
   auto clip = [&](auto distance) {  // keeps distance(p) >= 0
-    Outline out;
+    out.clear();
     for (size_t i = 0, n = poly.size(); i < n; ++i) {
       SDL_FPoint p = poly[i], q = poly[(i + 1) % n];
       float dp = distance(p), dq = distance(q);
@@ -117,12 +134,34 @@ void ClipToGuardBand(Outline& poly, engine::Vec2 screen) {
   clip([&](SDL_FPoint p) { return y1 - p.y; });
 }
 
+// Wholly beyond one edge of the view (with the display list's pixel of margin): it would draw
+// nothing, and a field larger than the screen has many such faces.
+bool OffScreen(const Outline& poly, engine::Vec2 screen) {
+  bool left = true, right = true, above = true, below = true;
+  for (const SDL_FPoint& p : poly) {
+    left = left && p.x < -1;
+    right = right && p.x > screen.x + 1;
+    above = above && p.y < -1;
+    below = below && p.y > screen.y + 1;
+  }
+  return left || right || above || below;
+}
+
 SDL_FPoint Screen(const engine::CameraProjection& p, Vec3 view) {
   Vec3 s = p.ViewportToScreen(p.ViewToViewport(view));
   return {s.x, s.y};
 }
 
 }  // namespace
+
+template <typename T>
+const std::vector<T*>& WorldRenderer::InOrder<T>::Of(const engine::Scene& scene) {
+  if (epoch != scene.OrderEpoch()) {
+    all = scene.FindObjectsOfType<T>(true);
+    epoch = scene.OrderEpoch();
+  }
+  return all;
+}
 
 engine::Camera* WorldRenderer::PickCamera() {
   if (auto* input = Tillwright::Manager::InputManager::Instance())
@@ -132,10 +171,27 @@ engine::Camera* WorldRenderer::PickCamera() {
   return all.empty() ? nullptr : all.front();
 }
 
-const std::vector<engine::MeshTriangle>& WorldRenderer::Mesh(engine::ModelShape shape, int segments) {
+const WorldRenderer::CornerMesh& WorldRenderer::Mesh(engine::ModelShape shape, int segments) {
   auto key = std::make_pair(static_cast<int>(shape), segments);
   auto it = meshes_.find(key);
-  if (it == meshes_.end()) it = meshes_.emplace(key, engine::BuildShapeMesh(shape, segments)).first;
+  if (it == meshes_.end()) {
+    CornerMesh mesh;
+    // Corners are the same when their bits are: a -0 stays apart from a 0.
+    std::map<std::array<uint32_t, 3>, uint32_t> seen;
+    auto corner = [&](Vec3 v) {
+      std::array<uint32_t, 3> bits;
+      std::memcpy(bits.data(), &v, sizeof bits);
+      auto [at, added] = seen.emplace(bits, static_cast<uint32_t>(mesh.corners.size()));
+      if (added) mesh.corners.push_back(v);
+      mesh.triangles.push_back(at->second);
+    };
+    for (const engine::MeshTriangle& t : engine::BuildShapeMesh(shape, segments)) {
+      corner(t.a);
+      corner(t.b);
+      corner(t.c);
+    }
+    it = meshes_.emplace(key, std::move(mesh)).first;
+  }
   return it->second;
 }
 
@@ -254,8 +310,18 @@ void WorldRenderer::AddModel(DrawList& list, const engine::Model& model, const e
       toView.cy = proj.inverseRotation.Rotate(full.cy);
       toView.cz = proj.inverseRotation.Rotate(full.cz);
       toView.t = proj.WorldToView(full.t);
-      for (const engine::MeshTriangle& t : Mesh(part.shape, segments)) {
-        Vec3 va = toView.Apply(t.a), vb = toView.Apply(t.b), vc = toView.Apply(t.c);
+      const CornerMesh& mesh = Mesh(part.shape, segments);
+      cornerViews_.resize(mesh.corners.size());
+      for (size_t i = 0; i < mesh.corners.size(); ++i) cornerViews_[i] = toView.Apply(mesh.corners[i]);
+      cornerOnScreen_.assign(mesh.corners.size(), 0);
+      cornerScreens_.resize(mesh.corners.size());
+      auto onScreen = [&](uint32_t i) {
+        if (!cornerOnScreen_[i]) cornerScreens_[i] = Screen(proj, cornerViews_[i]), cornerOnScreen_[i] = 1;
+        return cornerScreens_[i];
+      };
+      for (size_t ti = 0; ti + 2 < mesh.triangles.size(); ti += 3) {
+        const uint32_t ia = mesh.triangles[ti], ib = mesh.triangles[ti + 1], ic = mesh.triangles[ti + 2];
+        const Vec3 va = cornerViews_[ia], vb = cornerViews_[ib], vc = cornerViews_[ic];
         Vec3 nv = Vec3::Cross(vb - va, vc - va);
         bool facing = proj.orthographic ? nv.z < 0 : Vec3::Dot(nv, va) < 0;
         if (!facing) continue;
@@ -265,7 +331,14 @@ void WorldRenderer::AddModel(DrawList& list, const engine::Model& model, const e
         int count = ClipNear(va, vb, vc, proj.nearClip, poly);
         if (count < 3) continue;
         screen.clear();
-        for (int i = 0; i < count; ++i) screen.push_back(Screen(proj, poly[i]));
+        if (count == 3 && va.z >= proj.nearClip && vb.z >= proj.nearClip && vc.z >= proj.nearClip) {
+          screen.push_back(onScreen(ia));  // wholly in front: the corners as they are
+          screen.push_back(onScreen(ib));
+          screen.push_back(onScreen(ic));
+        } else {
+          for (int i = 0; i < count; ++i) screen.push_back(Screen(proj, poly[i]));
+        }
+        if (OffScreen(screen, proj.screen)) continue;
         ClipToGuardBand(screen, proj.screen);
         for (size_t i = 1; i + 1 < screen.size(); ++i)
           list.vertices.insert(list.vertices.end(), {SDL_Vertex{screen[0], c, {0, 0}}, SDL_Vertex{screen[i], c, {0, 0}},
@@ -314,17 +387,10 @@ void WorldRenderer::DrawShadows(GeometryBatch& batch) {
 }
 
 void WorldRenderer::DrawEffects(GeometryBatch& batch, engine::Scene& scene, const engine::CameraProjection& proj) {
-  struct Particle {
-    float depth;
-    SDL_FPoint at;
-    float radius;
-    float spin;
-    SDL_Color color;
-    engine::EffectLook::Particle shape;
-  };
-  std::vector<Particle> particles;
-  for (engine::Effect* fx : scene.FindObjectsOfType<engine::Effect>()) {
-    if (!fx->enabled() || fx->Finished()) continue;
+  std::vector<Particle>& particles = particles_;
+  particles.clear();
+  for (engine::Effect* fx : effects_.Of(scene)) {
+    if (!engine::Scene::Listed(fx, false) || !fx->enabled() || fx->Finished()) continue;
     passingEffects_ = passingEffects_ || fx->lifetime >= 0;
     const engine::EffectLook& look = looks_.FindEffect(fx->kind);
     const float life = fx->lifetime > 0 ? fx->lifetime : look.duration;
@@ -388,12 +454,12 @@ void WorldRenderer::DrawEffects(GeometryBatch& batch, engine::Scene& scene, cons
       if (tint.r < 0.999f || tint.g < 0.999f || tint.b < 0.999f)
         c = {Lerp(c.r, tint.r, 0.65f), Lerp(c.g, tint.g, 0.65f), Lerp(c.b, tint.b, 0.65f), c.a};
       c.a *= tint.a * alpha;
-      particles.push_back({v.z, Screen(proj, v), radius, (r1 + u * 0.5f) * 2 * kPi, ToSdl(c), look.particle});
+      particles.push_back({v.z, Screen(proj, v), radius, (r1 + u * 0.5f) * 2 * kPi, ToSdl(c), static_cast<int>(look.particle)});
     }
   }
   std::sort(particles.begin(), particles.end(), [](const Particle& a, const Particle& b) { return a.depth > b.depth; });
   for (const Particle& p : particles) {
-    switch (p.shape) {
+    switch (static_cast<engine::EffectLook::Particle>(p.shape)) {
       case engine::EffectLook::Particle::Disc:
         batch.Copy(shapes_.Disc(), nullptr, {p.at.x - p.radius, p.at.y - p.radius, 2 * p.radius, 2 * p.radius}, p.color);
         break;
@@ -478,8 +544,8 @@ void WorldRenderer::Draw(GeometryBatch& batch, engine::Scene& scene, const engin
   }
   ++frame_;
   passingEffects_ = false;
-  for (engine::Model* m : scene.FindObjectsOfType<engine::Model>()) {
-    if (!m->enabled()) continue;
+  for (engine::Model* m : models_.Of(scene)) {
+    if (!engine::Scene::Listed(m, false) || !m->enabled()) continue;
     const engine::Look* look = LookOf(*m);
     if (look && look->ground) {
       AddModel(ground_, *m, look, proj);

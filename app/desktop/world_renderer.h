@@ -23,6 +23,7 @@
 #include "engine/model.h"
 
 namespace engine {
+class Effect;
 class Scene;
 }
 
@@ -71,7 +72,13 @@ class WorldRenderer {
       shadows.clear();
     }
   };
-  const std::vector<engine::MeshTriangle>& Mesh(engine::ModelShape shape, int segments);
+  // A shape's triangles by their shared corners: each corner is turned into the camera's
+  // space (and onto the screen) once per part, not once for every triangle it belongs to.
+  struct CornerMesh {
+    std::vector<engine::Vec3> corners;
+    std::vector<uint32_t> triangles;  // three corners each
+  };
+  const CornerMesh& Mesh(engine::ModelShape shape, int segments);
   const engine::Look* LookOf(const engine::Model& model);
   void AddModel(DrawList& list, const engine::Model& model, const engine::Look* look,
                 const engine::CameraProjection& proj);
@@ -86,7 +93,10 @@ class WorldRenderer {
   const engine::LookLibrary& looks_;
   IconCache& icons_;
   ShapeTextures& shapes_;
-  std::map<std::pair<int, int>, std::vector<engine::MeshTriangle>> meshes_;
+  std::map<std::pair<int, int>, CornerMesh> meshes_;
+  std::vector<engine::Vec3> cornerViews_;
+  std::vector<SDL_FPoint> cornerScreens_;
+  std::vector<uint8_t> cornerOnScreen_;
   DrawList ground_, standing_;
   std::set<std::string> warned_;
   // The screen triangles of each part that stays put, with a key of what they were made from
@@ -126,6 +136,25 @@ class WorldRenderer {
     SDL_Color color;
   };
   std::vector<ShadowCopy> shadowCopies_;
+  // Every model and effect of the scene, active or not, in hierarchy order: kept while the
+  // scene's order stands (Scene::OrderEpoch) instead of searching the scene every frame.
+  template <typename T>
+  struct InOrder {
+    std::vector<T*> all;
+    long long epoch = -1;
+    const std::vector<T*>& Of(const engine::Scene& scene);
+  };
+  InOrder<engine::Model> models_;
+  InOrder<engine::Effect> effects_;
+  struct Particle {
+    float depth;
+    SDL_FPoint at;
+    float radius;
+    float spin;
+    SDL_Color color;
+    int shape;
+  };
+  std::vector<Particle> particles_;
 };
 
 }  // namespace Tillwright::Desktop

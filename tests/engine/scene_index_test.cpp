@@ -15,7 +15,7 @@
 namespace engine {
 namespace {
 
-constexpr float kDt = 1 / 60.f;
+constexpr float kStepDt = 1 / 60.f;
 
 struct Quiet : Component {};  // no per-frame work
 struct Stepper : Component {
@@ -42,8 +42,8 @@ TEST_F(SceneIndexTest, OnlyComponentsWithPerFrameWorkStayOnTheFrameLists) {
   for (int i = 0; i < 50; ++i) scene.CreateObject("Q")->AddComponent<Quiet>();
   auto* s = scene.CreateObject("S")->AddComponent<Stepper>();
   auto* late = scene.CreateObject("L")->AddComponent<OnlyLate>();
-  rt.Tick(kDt);
-  rt.Tick(kDt);
+  rt.Tick(kStepDt);
+  rt.Tick(kStepDt);
   EXPECT_EQ(scene.Updates().size(), 1u);      // the stepper
   EXPECT_EQ(scene.LateUpdates().size(), 2u);  // the stepper and OnlyLate
   EXPECT_EQ(scene.Starts().size(), 0u);
@@ -52,17 +52,17 @@ TEST_F(SceneIndexTest, OnlyComponentsWithPerFrameWorkStayOnTheFrameLists) {
 
   // Off while disabled or inactive, back when on again; gone with the object.
   s->SetEnabled(false);
-  rt.Tick(kDt);
+  rt.Tick(kStepDt);
   s->SetEnabled(true);
   s->gameObject()->SetActive(false);
-  rt.Tick(kDt);
+  rt.Tick(kStepDt);
   s->gameObject()->SetActive(true);
-  rt.Tick(kDt);
+  rt.Tick(kStepDt);
   EXPECT_EQ(s->updates, 3);
   EXPECT_EQ(s->lates, 3);
   scene.Destroy(s->gameObject());
-  rt.Tick(kDt);
-  rt.Tick(kDt);  // its place is closed by the next pass
+  rt.Tick(kStepDt);
+  rt.Tick(kStepDt);  // its place is closed by the next pass
   EXPECT_EQ(scene.Updates().size(), 0u);
   EXPECT_EQ(scene.LateUpdates().size(), 1u);
 }
@@ -77,13 +77,13 @@ TEST_F(SceneIndexTest, AComponentAddedDuringUpdateStartsAndStepsFromTheNextFrame
     }
   };
   auto* spawner = scene.CreateObject("Spawner")->AddComponent<Spawner>();
-  rt.Tick(kDt);
+  rt.Tick(kStepDt);
   spawner->fn = [&] { added = scene.CreateObject("New")->AddComponent<Stepper>(); };
-  rt.Tick(kDt);
+  rt.Tick(kStepDt);
   ASSERT_NE(added, nullptr);
   EXPECT_EQ(added->updates, 0);
   EXPECT_EQ(added->lates, 0);
-  rt.Tick(kDt);
+  rt.Tick(kStepDt);
   EXPECT_EQ(added->updates, 1);
   EXPECT_EQ(added->lates, 1);
 }
@@ -100,14 +100,14 @@ TEST_F(SceneIndexTest, ALevelsWorthOfNewcomersStepsInHierarchyOrder) {
   for (int i = 0; i < 3000; ++i)
     scene.CreateObject("R", parents[static_cast<size_t>(i % 10)])->AddComponent<Recorder>()->out = &stepped;
   parents[3]->SetActive(false);
-  rt.Tick(kDt);
+  rt.Tick(kStepDt);
   auto expected = scene.FindObjectsOfType<Recorder>();
   ASSERT_EQ(expected.size(), 2700u);
   EXPECT_TRUE(std::equal(stepped.begin(), stepped.end(), expected.begin(), expected.end()));
   // Back on, the inactive ones rejoin in their place.
   parents[3]->SetActive(true);
   stepped.clear();
-  rt.Tick(kDt);
+  rt.Tick(kStepDt);
   expected = scene.FindObjectsOfType<Recorder>();
   EXPECT_TRUE(std::equal(stepped.begin(), stepped.end(), expected.begin(), expected.end()));
 }
@@ -208,7 +208,7 @@ TEST_F(SceneIndexTest, FindWithTagFollowsTagsActivityAndRemoval) {
   EXPECT_EQ(scene.FindWithTag("Camera"), nullptr);
   EXPECT_EQ(scene.FindAllWithTag("Other"), (std::vector<GameObject*>{second}));
   scene.Destroy(second);
-  rt.Tick(kDt);
+  rt.Tick(kStepDt);
   EXPECT_TRUE(scene.FindAllWithTag("Other").empty());
   EXPECT_EQ(scene.FindWithTag("Untagged"), nullptr);  // the inactive one is all that is left
 }
@@ -224,7 +224,7 @@ TEST_F(SceneIndexTest, FindByNameFollowsRenamesActivityAndRemoval) {
   c->SetAsFirstSibling();
   EXPECT_EQ(scene.FindAllNamed("Cell"), (List{c, a, inner, b}));
   scene.Destroy(c);
-  rt.Tick(kDt);
+  rt.Tick(kStepDt);
   EXPECT_EQ(scene.FindAllNamed("Cell"), (List{a, inner, b}));
   EXPECT_EQ(scene.Find("Cell"), a);
   a->SetActive(false);
@@ -234,8 +234,43 @@ TEST_F(SceneIndexTest, FindByNameFollowsRenamesActivityAndRemoval) {
   EXPECT_EQ(scene.FindAllNamed("Cell"), (List{a, inner}));
   EXPECT_EQ(scene.Find("Renamed"), b);
   scene.Destroy(a);
-  rt.Tick(kDt);
+  rt.Tick(kStepDt);
   EXPECT_TRUE(scene.FindAllNamed("Cell").empty());
+}
+
+// A list kept in hierarchy order with the order epoch holds exactly while the epoch stands: every
+// change to what FindObjectsOfType answers (with inactive objects) moves it, and nothing else does.
+TEST_F(SceneIndexTest, TheOrderEpochMovesWithEveryChangeOfTheTypeOrder) {
+  GameObject* a = scene.CreateObject("A");
+  GameObject* b = scene.CreateObject("B");
+  a->AddComponent<Quiet>();
+  b->AddComponent<Quiet>();
+  GameObject* child = scene.CreateObject("C", a);
+  Quiet* qc = child->AddComponent<Quiet>();
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    bool moves;
+  };
+  const std::vector<Step> steps = {
+      {"a component added", [&] { b->AddComponent<Stepper>(); }, true},
+      {"an object put first", [&] { b->SetAsFirstSibling(); }, true},
+      {"an object put last", [&] { b->SetAsLastSibling(); }, true},
+      {"a new parent", [&] { child->SetParent(b); }, true},
+      {"a component destroyed", [&] { scene.Destroy(qc); scene.FlushDestroyed(); }, true},
+      {"an object deactivated", [&] { a->SetActive(false); }, false},
+      {"a frame", [&] { rt.Tick(kStepDt); }, false},
+  };
+  for (const Step& step : steps) {
+    const std::vector<Quiet*> before = scene.FindObjectsOfType<Quiet>(true);
+    const long long epoch = scene.OrderEpoch();
+    step.change();
+    EXPECT_EQ(scene.OrderEpoch() != epoch, step.moves) << step.what;
+    if (!step.moves) EXPECT_EQ(scene.FindObjectsOfType<Quiet>(true), before) << step.what;
+  }
+  // Another scene never shares a number with this one.
+  Scene other;
+  EXPECT_NE(other.OrderEpoch(), scene.OrderEpoch());
 }
 
 }  // namespace
