@@ -27,6 +27,13 @@ namespace {
 // Towards the sun: up, a little to the left and towards the viewer.
 const Vec3 kLight = Vec3{-0.45f, 1.0f, -0.55f}.Normalized();
 
+// Quat::Rotate step for step, kept inline: every part and face of the world turns with it.
+[[gnu::always_inline]] inline Vec3 Turn(const engine::Quat& q, Vec3 v) {
+  Vec3 u{q.x, q.y, q.z};
+  Vec3 t = Vec3::Cross(u, v) * 2.0f;
+  return v + t * q.w + Vec3::Cross(u, t);
+}
+
 // Rotation and scale as columns, so a whole part maps in one step.
 struct Affine {
   Vec3 cx{1, 0, 0}, cy{0, 1, 0}, cz{0, 0, 1};
@@ -35,9 +42,9 @@ struct Affine {
   Vec3 Linear(Vec3 v) const { return cx * v.x + cy * v.y + cz * v.z; }
   static Affine From(engine::Quat q, Vec3 scale, Vec3 translation) {
     Affine a;
-    a.cx = q.Rotate({scale.x, 0, 0});
-    a.cy = q.Rotate({0, scale.y, 0});
-    a.cz = q.Rotate({0, 0, scale.z});
+    a.cx = Turn(q, {scale.x, 0, 0});
+    a.cy = Turn(q, {0, scale.y, 0});
+    a.cz = Turn(q, {0, 0, scale.z});
     a.t = translation;
     return a;
   }
@@ -306,9 +313,9 @@ void WorldRenderer::AddModel(DrawList& list, const engine::Model& model, const e
       Outline& screen = outline_;
       // Straight from the part's space into the camera's: one step per corner.
       Affine toView;
-      toView.cx = proj.inverseRotation.Rotate(full.cx);
-      toView.cy = proj.inverseRotation.Rotate(full.cy);
-      toView.cz = proj.inverseRotation.Rotate(full.cz);
+      toView.cx = Turn(proj.inverseRotation, full.cx);
+      toView.cy = Turn(proj.inverseRotation, full.cy);
+      toView.cz = Turn(proj.inverseRotation, full.cz);
       toView.t = proj.WorldToView(full.t);
       const CornerMesh& mesh = Mesh(part.shape, segments);
       cornerViews_.resize(mesh.corners.size());
@@ -325,7 +332,7 @@ void WorldRenderer::AddModel(DrawList& list, const engine::Model& model, const e
         Vec3 nv = Vec3::Cross(vb - va, vc - va);
         bool facing = proj.orthographic ? nv.z < 0 : Vec3::Dot(nv, va) < 0;
         if (!facing) continue;
-        Vec3 n = proj.rotation.Rotate(nv).Normalized();  // the world normal: turning keeps crosses
+        Vec3 n = Turn(proj.rotation, nv).Normalized();  // the world normal: turning keeps crosses
         SDL_Color c = ToSdl(Lit(base, n));
         Vec3 poly[4];
         int count = ClipNear(va, vb, vc, proj.nearClip, poly);
