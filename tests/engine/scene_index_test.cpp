@@ -266,7 +266,9 @@ TEST_F(SceneIndexTest, TheOrderEpochMovesWithEveryChangeOfTheTypeOrder) {
     const long long epoch = scene.OrderEpoch();
     step.change();
     EXPECT_EQ(scene.OrderEpoch() != epoch, step.moves) << step.what;
-    if (!step.moves) EXPECT_EQ(scene.FindObjectsOfType<Quiet>(true), before) << step.what;
+    if (!step.moves) {
+      EXPECT_EQ(scene.FindObjectsOfType<Quiet>(true), before) << step.what;
+    }
   }
   // Another scene never shares a number with this one.
   Scene other;
