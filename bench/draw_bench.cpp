@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "app/desktop/display_list.h"
 #include "app/desktop/frame_renderer.h"
@@ -12,10 +13,16 @@
 #include "engine/log.h"
 #include "engine/runtime.h"
 
-// The window's drawn frame at its size, on SDL's software renderer: the picture kept for a
-// frame of a late level (its crops and workers swaying), then (argument 1) drawn whole. Each
-// step plays one game frame outside the timing, so the motion is new every time, as on screen.
-static void BM_DrawnFrameLateLevel(benchmark::State& state) {
+namespace {
+
+enum class Start { LateLevel, LateSave };
+enum Drawn { kKept = 0, kWhole = 1, kWhereChanged = 2 };
+
+// The window's drawn frame at its size, on SDL's software renderer, of a late game: the picture
+// kept (its crops and workers swaying), then drawn whole, or drawn only where it changed since
+// the frame before (what the window does). Each step plays one game frame outside the timing,
+// so the motion is new every time, as on screen.
+void DrawnFrame(benchmark::State& state, Start start) {
   namespace D = Tillwright::Driver;
   SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
   if (SDL_Init(SDL_INIT_VIDEO) != 0 || (!TTF_WasInit() && TTF_Init() != 0)) {
@@ -24,16 +31,25 @@ static void BM_DrawnFrameLateLevel(benchmark::State& state) {
   }
   engine::Log::SetLevel(engine::LogLevel::Off);
   {
-    const auto data = (std::filesystem::temp_directory_path() / "tw-bench-draw").string();
-    std::filesystem::remove_all(data);
-    D::PrepareLaterStart(data);
+    namespace fs = std::filesystem;
+    const auto data = (fs::temp_directory_path() / "tw-bench-draw").string();
+    fs::remove_all(data);
+    if (start == Start::LateSave) {
+      // A player's field at level 17, full of workers and crops (bench/late-save).
+      fs::create_directories(data);
+      fs::copy(TW_SOURCE_CONTENT_DIR "/../bench/late-save", data, fs::copy_options::recursive);
+    } else {
+      D::PrepareLaterStart(data);
+    }
     D::DriverOptions o;
     o.dataDir = data;
     o.startTime = "2026-12-23T10:00:00Z";
     o.language = "en";
     o.seed = 11;
     D::HeadlessDriver driver(o);
-    if (!D::StartAtLevel(driver, 14, true)) {
+    if (start == Start::LateSave) {
+      driver.Execute("until-ready");
+    } else if (!D::StartAtLevel(driver, 14, true)) {
       state.SkipWithError("level 14 did not start");
       return;
     }
@@ -43,16 +59,40 @@ static void BM_DrawnFrameLateLevel(benchmark::State& state) {
     SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
     {
       Tillwright::Desktop::FrameRenderer frame(renderer);
-      Tillwright::Desktop::DisplayList list;
+      Tillwright::Desktop::DisplayList lists[2];
+      Tillwright::Desktop::DisplayList *list = &lists[0], *shown = &lists[1];
+      std::vector<SDL_Rect> changed;
       const SDL_Rect view{0, 0, w, h};
+      int64_t changedPixels = 0, partly = 0;
+      engine::Runtime& runtime = *engine::Runtime::CurrentOrNull();
+      frame.Record(runtime, view, *shown);
+      frame.Replay(*shown, view);
+      frame.EndFrame();
       for (auto _ : state) {
         state.PauseTiming();
         driver.Execute("frames 1");
         state.ResumeTiming();
-        engine::Runtime& runtime = *engine::Runtime::CurrentOrNull();
-        frame.Record(runtime, view, list);
-        if (state.range(0)) frame.Replay(list, view);
+        frame.Record(runtime, view, *list);
+        if (state.range(0) == kWhole) {
+          frame.Replay(*list, view);
+        } else if (state.range(0) == kWhereChanged) {
+          if (Tillwright::Desktop::DisplayList::ChangedRegion(*shown, *list, {w, h}, changed)) {
+            frame.ReplayRegion(*list, view, changed);
+            ++partly;
+            for (const SDL_Rect& r : changed) changedPixels += int64_t{r.w} * r.h;
+          } else {
+            frame.Replay(*list, view);
+            changedPixels += int64_t{w} * h;
+          }
+          std::swap(list, shown);
+        }
+        SDL_RenderFlush(renderer);
         frame.EndFrame();
+      }
+      if (state.range(0) == kWhereChanged && state.iterations() > 0) {
+        const double n = static_cast<double>(state.iterations());
+        state.counters["changedShare"] = static_cast<double>(changedPixels) / n / (w * h);
+        state.counters["partly"] = static_cast<double>(partly) / n;
       }
     }
     SDL_DestroyRenderer(renderer);
@@ -62,4 +102,16 @@ static void BM_DrawnFrameLateLevel(benchmark::State& state) {
   TTF_Quit();
   SDL_Quit();
 }
-BENCHMARK(BM_DrawnFrameLateLevel)->ArgName("drawn")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+void BM_DrawnFrameLateLevel(benchmark::State& state) { DrawnFrame(state, Start::LateLevel); }
+void BM_DrawnFrameLateSave(benchmark::State& state) { DrawnFrame(state, Start::LateSave); }
+
+}  // namespace
+
+BENCHMARK(BM_DrawnFrameLateLevel)->ArgName("drawn")->Arg(kKept)->Arg(kWhole)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DrawnFrameLateSave)
+    ->ArgName("drawn")
+    ->Arg(kKept)
+    ->Arg(kWhole)
+    ->Arg(kWhereChanged)
+    ->Unit(benchmark::kMicrosecond);
