@@ -29,12 +29,6 @@ Vec2 CurrentScreen() {
   return {Screen::kReferenceWidth, Screen::kReferenceHeight};
 }
 
-// Keeps divisions finite for points on the camera plane; the sign keeps "behind" behind.
-float SafeDepth(float z) {
-  if (std::abs(z) >= 1e-6f) return z;
-  return z < 0 ? -1e-6f : 1e-6f;
-}
-
 }  // namespace
 
 float Screen::width() { return CurrentScreen().x; }
@@ -43,12 +37,6 @@ void Screen::SetSize(float width, float height) {
   if (width < 1) width = 1;
   if (height < 1) height = 1;
   Screens().Get().size = {width, height};
-}
-
-Vec3 CameraProjection::ViewToViewport(Vec3 v) const {
-  float halfH = orthographic ? orthographicSize : SafeDepth(v.z) * tanHalfFov;
-  float halfW = halfH * aspect;
-  return {0.5f + v.x / (2 * halfW), 0.5f + v.y / (2 * halfH), v.z};
 }
 
 Vec3 CameraProjection::ViewportToView(Vec3 vp) const {

@@ -7,6 +7,7 @@
 //             direction in world units.
 //   screen    pixels with the origin at the TOP-LEFT, y down (what the front ends and the
 //             headless driver speak); z, where present, is the same depth as the viewport's.
+#include <cmath>
 #include <vector>
 
 #include "engine/object.h"
@@ -44,7 +45,17 @@ struct CameraProjection {
   // Camera space: x right, y up, z = depth along the view direction.
   Vec3 WorldToView(Vec3 world) const { return inverseRotation.Rotate(world - position); }
   Vec3 ViewToWorld(Vec3 view) const { return position + rotation.Rotate(view); }
-  Vec3 ViewToViewport(Vec3 view) const;
+  // Inline: the window projects every corner of the world with it.
+  [[gnu::always_inline]] Vec3 ViewToViewport(Vec3 v) const {
+    float halfH = orthographic ? orthographicSize : SafeDepth(v.z) * tanHalfFov;
+    float halfW = halfH * aspect;
+    return {0.5f + v.x / (2 * halfW), 0.5f + v.y / (2 * halfH), v.z};
+  }
+  // Keeps divisions finite for points on the camera plane; the sign keeps "behind" behind.
+  static float SafeDepth(float z) {
+    if (std::abs(z) >= 1e-6f) return z;
+    return z < 0 ? -1e-6f : 1e-6f;
+  }
   Vec3 ViewportToView(Vec3 viewport) const;
   Vec3 ViewportToScreen(Vec3 v) const { return {v.x * screen.x, (1 - v.y) * screen.y, v.z}; }
   Vec3 ScreenToViewport(Vec3 s) const;

@@ -62,7 +62,7 @@ void FrameRenderer::Record(engine::Runtime& runtime, SDL_Rect view, DisplayList&
       // No world yet (the start screen): a calm meadow green.
       shapes_->VerticalGradient(batch, {0, 0, size.x, size.y}, SDL_Color{156, 203, 91, 255}, SDL_Color{106, 156, 67, 255});
     }
-    ui_->Draw(batch);
+    ui_->Draw(batch, runtime.GetScene());
   }
   SDL_RenderSetViewport(renderer_, nullptr);
 }

@@ -9,8 +9,6 @@
 namespace Tillwright::Desktop {
 namespace {
 
-uint8_t Byte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
-
 SDL_Vertex V(SDL_FPoint p, SDL_Color c, SDL_FPoint uv = {0, 0}) { return SDL_Vertex{p, c, uv}; }
 
 SDL_Color Transparent(SDL_Color c) { return {c.r, c.g, c.b, 0}; }
@@ -62,8 +60,6 @@ void Rings(const Outline& o, float half, Outline& inner, Outline& outer) {
 }
 
 }  // namespace
-
-SDL_Color ToSdl(engine::Color c) { return {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)}; }
 
 engine::Color Shade(engine::Color c, float f) { return {c.r * f, c.g * f, c.b * f, c.a}; }
 

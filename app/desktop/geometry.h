@@ -3,6 +3,7 @@
 // a one-pixel feather on the edges so shapes look smooth on any renderer.
 #include <SDL.h>
 
+#include <algorithm>
 #include <numbers>
 #include <vector>
 
@@ -12,7 +13,9 @@ namespace Tillwright::Desktop {
 
 inline constexpr float kPi = std::numbers::pi_v<float>;
 
-SDL_Color ToSdl(engine::Color c);
+[[gnu::always_inline]] inline uint8_t Byte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
+// Inline: every face of the world is coloured with it.
+[[gnu::always_inline]] inline SDL_Color ToSdl(engine::Color c) { return {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)}; }
 engine::Color Shade(engine::Color c, float factor);  // rgb scaled, alpha kept
 
 class DisplayList;

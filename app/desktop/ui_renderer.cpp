@@ -128,8 +128,11 @@ float ShadeFor(engine::Graphic& g) {
 
 }  // namespace
 
-void UiRenderer::Draw(GeometryBatch& batch) {
-  auto canvases = engine::Canvas::AllTopmostFirst();
+void UiRenderer::Draw(GeometryBatch& batch, const engine::Scene& scene) {
+  listed_.clear();
+  for (engine::Canvas* c : canvases_.Of(scene))
+    if (engine::Scene::Listed(c, false)) listed_.push_back(c);
+  auto canvases = engine::Canvas::TopmostFirst(listed_);
   for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) DrawNode(batch, (*it)->gameObject(), Xf{});
   batch.Flush();
 }
@@ -151,13 +154,13 @@ void UiRenderer::DrawNode(GeometryBatch& batch, engine::GameObject* go, Xf xf) {
   for (auto& comp : go->components()) {
     engine::Component* c = comp.get();
     if (!c->enabled()) continue;
-    if (auto* image = dynamic_cast<engine::Image*>(c)) {
+    if (auto* image = engine::detail::ComponentAs<engine::Image>(c)) {
       if (image->IsDrawn()) DrawImage(batch, *image, xf, ShadeFor(*image));
-    } else if (auto* text = dynamic_cast<engine::Text*>(c)) {
+    } else if (auto* text = engine::detail::ComponentAs<engine::Text>(c)) {
       if (text->IsDrawn()) DrawText(batch, *text, xf, ShadeFor(*text));
-    } else if (auto* toggle = dynamic_cast<engine::Toggle*>(c)) {
+    } else if (auto* toggle = engine::detail::ComponentAs<engine::Toggle>(c)) {
       DrawToggle(batch, *toggle, xf);
-    } else if (auto* slider = dynamic_cast<engine::Slider*>(c)) {
+    } else if (auto* slider = engine::detail::ComponentAs<engine::Slider>(c)) {
       DrawSlider(batch, *slider, xf);
     }
   }

@@ -18,8 +18,12 @@
 
 #include <set>
 #include <string>
+#include <vector>
+
+#include "app/desktop/scene_order.h"
 
 namespace engine {
+class Canvas;
 class GameObject;
 class Image;
 class Text;
@@ -38,7 +42,7 @@ class UiRenderer {
  public:
   UiRenderer(IconCache& icons, TextRenderer& text, ShapeTextures& shapes)
       : icons_(icons), text_(text), shapes_(shapes) {}
-  void Draw(GeometryBatch& batch);
+  void Draw(GeometryBatch& batch, const engine::Scene& scene);
 
  private:
   // Screen transform of a subtree: p' = p * k + t (pressed buttons shrink about their centre).
@@ -57,6 +61,8 @@ class UiRenderer {
   TextRenderer& text_;
   ShapeTextures& shapes_;
   std::set<std::string> warned_;
+  InOrder<engine::Canvas> canvases_;
+  std::vector<engine::Canvas*> listed_;
 };
 
 }  // namespace Tillwright::Desktop

@@ -93,7 +93,7 @@ uint64_t KeyOf(uint64_t h, const void* data, size_t size) {
   return h;
 }
 
-Color Lit(Color c, Vec3 normal) {
+[[gnu::always_inline]] inline Color Lit(Color c, Vec3 normal) {
   float d = std::max(0.0f, Vec3::Dot(normal, kLight));
   float k = 0.6f + 0.4f * d;
   // A touch warmer where the sun falls, cooler in the shade.
@@ -154,21 +154,12 @@ bool OffScreen(const Outline& poly, engine::Vec2 screen) {
   return left || right || above || below;
 }
 
-SDL_FPoint Screen(const engine::CameraProjection& p, Vec3 view) {
+[[gnu::always_inline]] inline SDL_FPoint Screen(const engine::CameraProjection& p, Vec3 view) {
   Vec3 s = p.ViewportToScreen(p.ViewToViewport(view));
   return {s.x, s.y};
 }
 
 }  // namespace
-
-template <typename T>
-const std::vector<T*>& WorldRenderer::InOrder<T>::Of(const engine::Scene& scene) {
-  if (epoch != scene.OrderEpoch()) {
-    all = scene.FindObjectsOfType<T>(true);
-    epoch = scene.OrderEpoch();
-  }
-  return all;
-}
 
 engine::Camera* WorldRenderer::PickCamera() {
   if (auto* input = Tillwright::Manager::InputManager::Instance())
@@ -320,11 +311,22 @@ void WorldRenderer::AddModel(DrawList& list, const engine::Model& model, const e
       const CornerMesh& mesh = Mesh(part.shape, segments);
       cornerViews_.resize(mesh.corners.size());
       for (size_t i = 0; i < mesh.corners.size(); ++i) cornerViews_[i] = toView.Apply(mesh.corners[i]);
-      cornerOnScreen_.assign(mesh.corners.size(), 0);
-      cornerScreens_.resize(mesh.corners.size());
-      auto onScreen = [&](uint32_t i) {
-        if (!cornerOnScreen_[i]) cornerScreens_[i] = Screen(proj, cornerViews_[i]), cornerOnScreen_[i] = 1;
-        return cornerScreens_[i];
+      // Mostly every corner is in front of the camera: then each is put on the screen once and
+      // a face needs no clipping at the near plane.
+      bool allInFront = true;
+      for (const Vec3& v : cornerViews_) allInFront = allInFront && v.z >= proj.nearClip;
+      if (allInFront) {
+        cornerScreens_.resize(mesh.corners.size());
+        for (size_t i = 0; i < mesh.corners.size(); ++i) cornerScreens_[i] = Screen(proj, cornerViews_[i]);
+      }
+      const float sx = proj.screen.x, sy = proj.screen.y;
+      // The faces' corners gather here and join the list once per part.
+      std::vector<SDL_Vertex>& out = faceVertices_;
+      if (out.size() < mesh.triangles.size()) out.resize(mesh.triangles.size());
+      size_t written = 0;
+      auto emit = [&](SDL_FPoint at, SDL_Color c) {
+        if (written == out.size()) out.resize(2 * written);
+        out[written++] = SDL_Vertex{at, c, {0, 0}};
       };
       for (size_t ti = 0; ti + 2 < mesh.triangles.size(); ti += 3) {
         const uint32_t ia = mesh.triangles[ti], ib = mesh.triangles[ti + 1], ic = mesh.triangles[ti + 2];
@@ -334,23 +336,36 @@ void WorldRenderer::AddModel(DrawList& list, const engine::Model& model, const e
         if (!facing) continue;
         Vec3 n = Turn(proj.rotation, nv).Normalized();  // the world normal: turning keeps crosses
         SDL_Color c = ToSdl(Lit(base, n));
-        Vec3 poly[4];
-        int count = ClipNear(va, vb, vc, proj.nearClip, poly);
-        if (count < 3) continue;
-        screen.clear();
-        if (count == 3 && va.z >= proj.nearClip && vb.z >= proj.nearClip && vc.z >= proj.nearClip) {
-          screen.push_back(onScreen(ia));  // wholly in front: the corners as they are
-          screen.push_back(onScreen(ib));
-          screen.push_back(onScreen(ic));
+        if (allInFront) {
+          const SDL_FPoint a = cornerScreens_[ia], b = cornerScreens_[ib], d = cornerScreens_[ic];
+          // Wholly beyond one edge of the view (OffScreen, for three corners).
+          if ((a.x < -1 && b.x < -1 && d.x < -1) || (a.x > sx + 1 && b.x > sx + 1 && d.x > sx + 1) ||
+              (a.y < -1 && b.y < -1 && d.y < -1) || (a.y > sy + 1 && b.y > sy + 1 && d.y > sy + 1))
+            continue;
+          auto inBand = [&](SDL_FPoint p) { return p.x >= -sx && p.x <= 2 * sx && p.y >= -sy && p.y <= 2 * sy; };
+          if (inBand(a) && inBand(b) && inBand(d)) {
+            emit(a, c);
+            emit(b, c);
+            emit(d, c);
+            continue;
+          }
+          screen.assign({a, b, d});
         } else {
+          Vec3 poly[4];
+          int count = ClipNear(va, vb, vc, proj.nearClip, poly);
+          if (count < 3) continue;
+          screen.clear();
           for (int i = 0; i < count; ++i) screen.push_back(Screen(proj, poly[i]));
+          if (OffScreen(screen, proj.screen)) continue;
         }
-        if (OffScreen(screen, proj.screen)) continue;
         ClipToGuardBand(screen, proj.screen);
-        for (size_t i = 1; i + 1 < screen.size(); ++i)
-          list.vertices.insert(list.vertices.end(), {SDL_Vertex{screen[0], c, {0, 0}}, SDL_Vertex{screen[i], c, {0, 0}},
-                                                     SDL_Vertex{screen[i + 1], c, {0, 0}}});
+        for (size_t i = 1; i + 1 < screen.size(); ++i) {
+          emit(screen[0], c);
+          emit(screen[i], c);
+          emit(screen[i + 1], c);
+        }
       }
+      list.vertices.insert(list.vertices.end(), out.begin(), out.begin() + static_cast<long>(written));
       if (cached) {
         cached->vertices.assign(list.vertices.begin() + static_cast<long>(draw.first), list.vertices.end());
         cached->key = key;

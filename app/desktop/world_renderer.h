@@ -19,6 +19,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "app/desktop/scene_order.h"
 #include "engine/camera.h"
 #include "engine/model.h"
 
@@ -96,7 +97,7 @@ class WorldRenderer {
   std::map<std::pair<int, int>, CornerMesh> meshes_;
   std::vector<engine::Vec3> cornerViews_;
   std::vector<SDL_FPoint> cornerScreens_;
-  std::vector<uint8_t> cornerOnScreen_;
+  std::vector<SDL_Vertex> faceVertices_;
   DrawList ground_, standing_;
   std::set<std::string> warned_;
   // The screen triangles of each part that stays put, with a key of what they were made from
@@ -136,14 +137,7 @@ class WorldRenderer {
     SDL_Color color;
   };
   std::vector<ShadowCopy> shadowCopies_;
-  // Every model and effect of the scene, active or not, in hierarchy order: kept while the
-  // scene's order stands (Scene::OrderEpoch) instead of searching the scene every frame.
-  template <typename T>
-  struct InOrder {
-    std::vector<T*> all;
-    long long epoch = -1;
-    const std::vector<T*>& Of(const engine::Scene& scene);
-  };
+  // Every model and effect of the scene, in hierarchy order.
   InOrder<engine::Model> models_;
   InOrder<engine::Effect> effects_;
   struct Particle {

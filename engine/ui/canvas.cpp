@@ -49,10 +49,14 @@ bool Canvas::IsVisible() const {
 }
 
 std::vector<Canvas*> Canvas::AllTopmostFirst() {
-  std::vector<Canvas*> out;
   Runtime* rt = Runtime::CurrentOrNull();
-  if (!rt) return out;
-  for (Canvas* c : rt->GetScene().FindObjectsOfType<Canvas>())
+  if (!rt) return {};
+  return TopmostFirst(rt->GetScene().FindObjectsOfType<Canvas>());
+}
+
+std::vector<Canvas*> Canvas::TopmostFirst(const std::vector<Canvas*>& canvases) {
+  std::vector<Canvas*> out;
+  for (Canvas* c : canvases)
     if (c->isRootCanvas() && c->IsVisible()) out.push_back(c);
   std::reverse(out.begin(), out.end());  // later in the hierarchy first among equals
   std::stable_sort(out.begin(), out.end(), [](Canvas* a, Canvas* b) {

@@ -47,6 +47,8 @@ class Canvas : public Component {
   // Visible root canvases of the current scene, topmost first (higher sortingOrder first;
   // equal orders: later in the hierarchy first). A renderer draws them in reverse.
   static std::vector<Canvas*> AllTopmostFirst();
+  // The same of these canvases (in hierarchy order, each counted by FindObjectsOfType).
+  static std::vector<Canvas*> TopmostFirst(const std::vector<Canvas*>& canvases);
 };
 
 }  // namespace engine
