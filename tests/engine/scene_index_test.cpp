@@ -157,18 +157,18 @@ TEST_F(SceneIndexTest, NewcomersCrowdingEveryListAtOnceKeepHierarchyOrderInEachP
   };
   // Before the frame: every list is crowded at its first pass.
   spawn(1500);
-  rt.Tick(kDt);
+  rt.Tick(kStepDt);
   expectHierarchyOrder("made before the frame");
   // Halfway through a frame (as a level built by a routine): the late list is crowded first
   // and the others are put in order with it, for the next frame.
   auto* spawner = scene.CreateObject("Spawner")->AddComponent<Spawner>();
-  rt.Tick(kDt);
+  rt.Tick(kStepDt);
   spawner->fn = [&] { spawn(1500); };
-  rt.Tick(kDt);
+  rt.Tick(kStepDt);
   starts.clear();
   updates.clear();
   lates.clear();
-  rt.Tick(kDt);
+  rt.Tick(kStepDt);
   expectHierarchyOrder("made during an update");
 }
 
