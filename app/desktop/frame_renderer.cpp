@@ -113,6 +113,7 @@ void FrameRenderer::HoldAmbient(bool hold) { world_->HoldAmbient(hold); }
 void FrameRenderer::EndFrame() {
   icons_->EndFrame();
   text_->EndFrame();
+  shapes_->EndFrame();
 }
 
 }  // namespace Tillwright::Desktop

@@ -26,6 +26,7 @@ ShapeTextures::~ShapeTextures() {
   for (auto& [k, t] : gradients_) SDL_DestroyTexture(t);
   if (disc_) SDL_DestroyTexture(disc_);
   if (softDisc_) SDL_DestroyTexture(softDisc_);
+  for (auto& [k, t] : softDiscs_) SDL_DestroyTexture(t.texture);
 }
 
 SDL_Texture* ShapeTextures::Make(int w, int h, const unsigned char* alpha) {
@@ -98,6 +99,58 @@ SDL_Texture* ShapeTextures::SoftDisc() {
       a[y * kDiscSize + x] = static_cast<unsigned char>((1 - Smooth((d - 0.45f) / 0.55f)) * 255 + 0.5f);
     }
   return softDisc_ = Make(kDiscSize, kDiscSize, a.data());
+}
+
+SDL_Texture* ShapeTextures::SoftDiscAt(int w, int h) {
+  if (software_ < 0) {
+    SDL_RendererInfo info{};
+    software_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0 &&
+                SDL_RenderTargetSupported(renderer_);
+  }
+  if (!software_ || w <= 0 || h <= 0 || w > 2048 || h > 2048) return nullptr;
+  Sized& sized = softDiscs_[{w, h}];
+  sized.lastUsed = frame_;
+  if (sized.texture) return sized.texture;
+  SDL_Texture* disc = SoftDisc();
+  SDL_Texture* t = disc ? SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h) : nullptr;
+  if (!t) {
+    softDiscs_.erase({w, h});
+    return nullptr;
+  }
+  // The disc's own pixels, stretched: colour and alpha are applied when it is drawn.
+  SDL_Texture* target = SDL_GetRenderTarget(renderer_);
+  SDL_Rect viewport, clip;
+  SDL_RenderGetViewport(renderer_, &viewport);
+  SDL_RenderGetClipRect(renderer_, &clip);
+  const bool clipped = SDL_RenderIsClipEnabled(renderer_);
+  if (SDL_SetRenderTarget(renderer_, t) == 0) {
+    SDL_SetTextureBlendMode(disc, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(disc, 255, 255, 255);
+    SDL_SetTextureAlphaMod(disc, 255);
+    const SDL_Rect all{0, 0, w, h};
+    SDL_RenderCopy(renderer_, disc, nullptr, &all);
+    SDL_SetTextureBlendMode(disc, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderTarget(renderer_, target);
+    SDL_RenderSetViewport(renderer_, &viewport);
+    SDL_RenderSetClipRect(renderer_, clipped ? &clip : nullptr);
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    return sized.texture = t;
+  }
+  SDL_DestroyTexture(t);
+  softDiscs_.erase({w, h});
+  return nullptr;
+}
+
+void ShapeTextures::EndFrame() {
+  ++frame_;
+  // Growing crops' shadows take a new size now and then; the ones left behind go.
+  constexpr long long kKeepFrames = 120;
+  if (frame_ % 30 != 0) return;
+  std::erase_if(softDiscs_, [this](auto& e) {
+    if (frame_ - e.second.lastUsed <= kKeepFrames) return false;
+    SDL_DestroyTexture(e.second.texture);
+    return true;
+  });
 }
 
 void ShapeTextures::VerticalGradient(GeometryBatch& batch, SDL_FRect r, SDL_Color top, SDL_Color bottom) {

@@ -27,6 +27,12 @@ class ShapeTextures {
   // White discs, 64 pixels across: hard-edged (antialiased) and soft (a radial fade).
   SDL_Texture* Disc();
   SDL_Texture* SoftDisc();
+  // The soft disc stretched to w x h pixels as the renderer stretches it, for renderers that
+  // copy pixel for pixel (the software one): a copy of it at that size is drawn exactly as the
+  // stretched disc, and can be drawn in parts. nullptr elsewhere (stretch the disc instead).
+  SDL_Texture* SoftDiscAt(int w, int h);
+  // After each frame: the stretched discs not used for a while are let go.
+  void EndFrame();
   // Fills the rectangle with a vertical gradient (one stretched copy: quick on any renderer).
   void VerticalGradient(GeometryBatch& batch, SDL_FRect r, SDL_Color top, SDL_Color bottom);
 
@@ -41,6 +47,13 @@ class ShapeTextures {
   std::map<std::pair<uint32_t, uint32_t>, SDL_Texture*> gradients_;
   SDL_Texture* disc_ = nullptr;
   SDL_Texture* softDisc_ = nullptr;
+  struct Sized {
+    SDL_Texture* texture = nullptr;
+    long long lastUsed = 0;
+  };
+  std::map<std::pair<int, int>, Sized> softDiscs_;
+  long long frame_ = 0;
+  int software_ = -1;  // unknown yet
 };
 
 }  // namespace Tillwright::Desktop
