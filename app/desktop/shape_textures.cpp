@@ -11,6 +11,7 @@ namespace Tillwright::Desktop {
 namespace {
 
 constexpr int kDiscSize = 64;
+constexpr long long kKeepSoftDiscFrames = 120;  // frames a stretched disc stays unused
 constexpr size_t kMaxSoft = 48;
 
 float Smooth(float t) {
@@ -144,10 +145,9 @@ SDL_Texture* ShapeTextures::SoftDiscAt(int w, int h) {
 void ShapeTextures::EndFrame() {
   ++frame_;
   // Growing crops' shadows take a new size now and then; the ones left behind go.
-  constexpr long long kKeepFrames = 120;
   if (frame_ % 30 != 0) return;
   std::erase_if(softDiscs_, [this](auto& e) {
-    if (frame_ - e.second.lastUsed <= kKeepFrames) return false;
+    if (frame_ - e.second.lastUsed <= kKeepSoftDiscFrames) return false;
     SDL_DestroyTexture(e.second.texture);
     return true;
   });
