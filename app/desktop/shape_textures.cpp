@@ -27,7 +27,8 @@ ShapeTextures::~ShapeTextures() {
   for (auto& [k, t] : gradients_) SDL_DestroyTexture(t);
   if (disc_) SDL_DestroyTexture(disc_);
   if (softDisc_) SDL_DestroyTexture(softDisc_);
-  for (auto& [k, t] : softDiscs_) SDL_DestroyTexture(t.texture);
+  for (auto& [k, t] : softDiscs_)
+    if (t.texture) SDL_DestroyTexture(t.texture);
 }
 
 SDL_Texture* ShapeTextures::Make(int w, int h, const unsigned char* alpha) {
@@ -109,37 +110,57 @@ SDL_Texture* ShapeTextures::SoftDiscAt(int w, int h) {
                 SDL_RenderTargetSupported(renderer_);
   }
   if (!software_ || w <= 0 || h <= 0 || w > 2048 || h > 2048) return nullptr;
-  Sized& sized = softDiscs_[{w, h}];
+  auto [it, added] = softDiscs_.try_emplace({w, h});
+  Sized& sized = it->second;
   sized.lastUsed = frame_;
-  if (sized.texture) return sized.texture;
+  if (!added) return sized.texture;  // nullptr: this size is stretched as it is drawn
   SDL_Texture* disc = SoftDisc();
-  SDL_Texture* t = disc ? SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h) : nullptr;
-  if (!t) {
-    softDiscs_.erase({w, h});
-    return nullptr;
-  }
-  // The disc's own pixels, stretched: colour and alpha are applied when it is drawn.
+  if (!disc) return nullptr;
   SDL_Texture* target = SDL_GetRenderTarget(renderer_);
   SDL_Rect viewport, clip;
   SDL_RenderGetViewport(renderer_, &viewport);
   SDL_RenderGetClipRect(renderer_, &clip);
   const bool clipped = SDL_RenderIsClipEnabled(renderer_);
-  if (SDL_SetRenderTarget(renderer_, t) == 0) {
-    SDL_SetTextureBlendMode(disc, SDL_BLENDMODE_NONE);
-    SDL_SetTextureColorMod(disc, 255, 255, 255);
-    SDL_SetTextureAlphaMod(disc, 255);
-    const SDL_Rect all{0, 0, w, h};
-    SDL_RenderCopy(renderer_, disc, nullptr, &all);
-    SDL_SetTextureBlendMode(disc, SDL_BLENDMODE_BLEND);
-    SDL_SetRenderTarget(renderer_, target);
-    SDL_RenderSetViewport(renderer_, &viewport);
-    SDL_RenderSetClipRect(renderer_, clipped ? &clip : nullptr);
-    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
-    return sized.texture = t;
+  const SDL_Rect all{0, 0, w, h};
+  // Over black, tinted and faded a little as shadows are (untinted copies may take other paths).
+  auto draw = [&](SDL_Texture* into, SDL_Texture* from, SDL_BlendMode blend, bool overBlack) {
+    if (SDL_SetRenderTarget(renderer_, into) != 0) return false;
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    if (overBlack) {
+      SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+      SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+      SDL_RenderClear(renderer_);
+      SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    }
+    SDL_SetTextureBlendMode(from, blend);
+    SDL_SetTextureColorMod(from, overBlack ? 254 : 255, overBlack ? 254 : 255, overBlack ? 254 : 255);
+    SDL_SetTextureAlphaMod(from, overBlack ? 254 : 255);
+    SDL_RenderCopy(renderer_, from, nullptr, &all);
+    SDL_SetTextureBlendMode(from, SDL_BLENDMODE_BLEND);
+    return true;
+  };
+  auto read = [&](std::vector<uint32_t>& px) {
+    px.resize(static_cast<size_t>(w) * h);
+    return SDL_RenderReadPixels(renderer_, &all, SDL_PIXELFORMAT_ARGB8888, px.data(), w * 4) == 0;
+  };
+  // The disc's own pixels, stretched (colour and alpha come when it is drawn). A renderer may
+  // pick other texels when it stretches while blending: the disc stretched so and this one
+  // are drawn over black and compared, and a size where they differ keeps being stretched.
+  SDL_Texture* t = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+  SDL_Texture* probe = t ? SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h) : nullptr;
+  std::vector<uint32_t> stretched, once;
+  bool same = probe && draw(t, disc, SDL_BLENDMODE_NONE, false) && draw(probe, disc, SDL_BLENDMODE_BLEND, true) &&
+              read(stretched) && draw(probe, t, SDL_BLENDMODE_BLEND, true) && read(once) && stretched == once;
+  SDL_SetRenderTarget(renderer_, target);
+  SDL_RenderSetViewport(renderer_, &viewport);
+  SDL_RenderSetClipRect(renderer_, clipped ? &clip : nullptr);
+  if (probe) SDL_DestroyTexture(probe);
+  if (!same) {
+    if (t) SDL_DestroyTexture(t);
+    return nullptr;
   }
-  SDL_DestroyTexture(t);
-  softDiscs_.erase({w, h});
-  return nullptr;
+  SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  return sized.texture = t;
 }
 
 void ShapeTextures::EndFrame() {
@@ -148,7 +169,7 @@ void ShapeTextures::EndFrame() {
   if (frame_ % 30 != 0) return;
   std::erase_if(softDiscs_, [this](auto& e) {
     if (frame_ - e.second.lastUsed <= kKeepSoftDiscFrames) return false;
-    SDL_DestroyTexture(e.second.texture);
+    if (e.second.texture) SDL_DestroyTexture(e.second.texture);
     return true;
   });
 }

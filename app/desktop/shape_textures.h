@@ -28,8 +28,9 @@ class ShapeTextures {
   SDL_Texture* Disc();
   SDL_Texture* SoftDisc();
   // The soft disc stretched to w x h pixels as the renderer stretches it, for renderers that
-  // copy pixel for pixel (the software one): a copy of it at that size is drawn exactly as the
-  // stretched disc, and can be drawn in parts. nullptr elsewhere (stretch the disc instead).
+  // copy pixel for pixel (the software one): a copy of it at that size, tinted or faded (not
+  // opaque white), is drawn exactly as the stretched disc, and can be drawn in parts. nullptr
+  // elsewhere, or where the renderer would stretch it otherwise: stretch the disc instead.
   SDL_Texture* SoftDiscAt(int w, int h);
   // After each frame: the stretched discs not used for a while are let go.
   void EndFrame();

@@ -409,7 +409,8 @@ void WorldRenderer::DrawShadows(GeometryBatch& batch) {
     // At its drawn size where the renderer would stretch it pixel for pixel: the same pixels,
     // and a window that draws only what changed need not draw the whole of it.
     const int w = static_cast<int>(s.target.w), h = static_cast<int>(s.target.h);
-    if (SDL_Texture* sized = shapes_.SoftDiscAt(w, h))
+    SDL_Texture* sized = s.color.a < 255 ? shapes_.SoftDiscAt(w, h) : nullptr;
+    if (sized)
       batch.Copy(sized, nullptr, {s.target.x, s.target.y, static_cast<float>(w), static_cast<float>(h)}, s.color);
     else
       batch.Copy(shapes_.SoftDisc(), nullptr, s.target, s.color);
