@@ -234,6 +234,7 @@ void WorldRenderer::AddModel(DrawList& list, const engine::Model& model, const e
   const Affine toWorld = world * lookXf;
 
   const bool animated = look && look->animation.Any();
+  CachedModel* cachedModel = nullptr;
   auto addPart = [&](const engine::ModelPart& part, bool fromCode, int index) {
     Color base = fromCode ? looks_.PartColor(part) : part.color;
     Color tint = model.tint;
@@ -292,8 +293,12 @@ void WorldRenderer::AddModel(DrawList& list, const engine::Model& model, const e
         key = KeyOf(key, &base, sizeof base);
         const int what[2] = {static_cast<int>(part.shape), segments};
         key = KeyOf(key, what, sizeof what);
-        cached = &parts_[PartId{&model, index}];
-        cached->frame = frame_;
+        if (!cachedModel) {
+          cachedModel = &parts_[&model];
+          cachedModel->frame = frame_;
+        }
+        if (cachedModel->parts.size() <= static_cast<size_t>(index)) cachedModel->parts.resize(index + 1);
+        cached = &cachedModel->parts[index];
         if (cached->key == key) {
           list.vertices.insert(list.vertices.end(), cached->vertices.begin(), cached->vertices.end());
           draw.count = list.vertices.size() - draw.first;

@@ -101,23 +101,17 @@ class WorldRenderer {
   DrawList ground_, standing_;
   std::set<std::string> warned_;
   // The screen triangles of each part that stays put, with a key of what they were made from
-  // (its placement, colour and shape, and the camera).
-  struct PartId {
-    const engine::Model* model;
-    int index;
-    bool operator==(const PartId&) const = default;
-  };
-  struct PartIdHash {
-    size_t operator()(const PartId& id) const {
-      return std::hash<const void*>{}(id.model) * 31 + static_cast<size_t>(id.index);
-    }
-  };
+  // (its placement, colour and shape, and the camera): by model, then by the part's place in
+  // it, so a frame looks up each model once.
   struct CachedPart {
     uint64_t key = 0;
-    uint64_t frame = 0;
     std::vector<SDL_Vertex> vertices;
   };
-  std::unordered_map<PartId, CachedPart, PartIdHash> parts_;
+  struct CachedModel {
+    uint64_t frame = 0;
+    std::vector<CachedPart> parts;
+  };
+  std::unordered_map<const engine::Model*, CachedModel> parts_;
   std::vector<SDL_FPoint> outline_;
   uint64_t projKey_ = 0;
   uint64_t frame_ = 0;
