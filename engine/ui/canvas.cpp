@@ -12,21 +12,33 @@ namespace engine {
 void Canvas::Awake() { RectTransform::Ensure(*gameObject()); }
 
 Canvas* Canvas::rootCanvas() const {
-  Canvas* top = const_cast<Canvas*>(this);
-  for (GameObject* g = gameObject()->parent(); g; g = g->parent())
-    if (auto* c = g->GetComponent<Canvas>()) top = c;
-  return top;
+  const Scene* scene = gameObject()->scene();
+  const long long epoch = scene ? scene->LayoutEpoch(*gameObject()) : -1;
+  if (!scene || epoch != rootEpoch_) {
+    Canvas* top = const_cast<Canvas*>(this);
+    for (GameObject* g = gameObject()->parent(); g; g = g->parent())
+      if (auto* c = g->GetComponent<Canvas>()) top = c;
+    root_ = top;
+    rootEpoch_ = epoch;
+  }
+  return root_;
 }
 
 bool Canvas::isRootCanvas() const { return rootCanvas() == this; }
 
 float Canvas::scaleFactor() const {
   const Canvas* root = rootCanvas();
-  Vec2 ref = root->referenceResolution;
-  if (ref.x <= 0 || ref.y <= 0) return 1;
-  float lw = std::log2(Screen::width() / ref.x);
-  float lh = std::log2(Screen::height() / ref.y);
-  return std::exp2(Lerp(lw, lh, Clamp01(root->matchWidthOrHeight)));
+  const ScaleInputs in{root, Screen::size(), root->referenceResolution, root->matchWidthOrHeight};
+  if (in == scaleInputs_) return scale_;
+  const Vec2 ref = in.reference;
+  float scale = 1;
+  if (ref.x > 0 && ref.y > 0) {
+    float lw = std::log2(in.screen.x / ref.x);
+    float lh = std::log2(in.screen.y / ref.y);
+    scale = std::exp2(Lerp(lw, lh, Clamp01(in.match)));
+  }
+  scaleInputs_ = in;
+  return scale_ = scale;
 }
 
 Vec2 Canvas::size() const { return Screen::size() / scaleFactor(); }

@@ -49,6 +49,19 @@ class Canvas : public Component {
   static std::vector<Canvas*> AllTopmostFirst();
   // The same of these canvases (in hierarchy order, each counted by FindObjectsOfType).
   static std::vector<Canvas*> TopmostFirst(const std::vector<Canvas*>& canvases);
+
+ private:
+  // Every image and text asks these each frame: kept while the layout above and the screen stay.
+  mutable Canvas* root_ = nullptr;
+  mutable long long rootEpoch_ = -1;
+  struct ScaleInputs {
+    const Canvas* root = nullptr;
+    Vec2 screen, reference;
+    float match = 0;
+    bool operator==(const ScaleInputs&) const = default;
+  };
+  mutable ScaleInputs scaleInputs_;
+  mutable float scale_ = 1;
 };
 
 }  // namespace engine
