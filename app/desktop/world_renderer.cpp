@@ -114,12 +114,17 @@ int ClipNear(Vec3 a, Vec3 b, Vec3 c, float near, Vec3 out[4]) {
   return n;
 }
 
+// Within the band around the view that rasterisers draw well.
+[[gnu::always_inline]] inline bool InGuardBand(SDL_FPoint p, engine::Vec2 screen) {
+  return p.x >= -screen.x && p.x <= 2 * screen.x && p.y >= -screen.y && p.y <= 2 * screen.y;
+}
+
 // Keeps a convex screen polygon within a band around the view: rasterisers work in fixed
 // point and go wrong on the far-away corners of a big ground piece seen up close.
 void ClipToGuardBand(Outline& poly, engine::Vec2 screen) {
   const float x0 = -screen.x, x1 = 2 * screen.x, y0 = -screen.y, y1 = 2 * screen.y;
   bool inside = true;
-  for (auto& p : poly) inside = inside && p.x >= x0 && p.x <= x1 && p.y >= y0 && p.y <= y1;
+  for (auto& p : poly) inside = inside && InGuardBand(p, screen);
   if (inside) return;
   static thread_local Outline out;  // reused: no allocation per face
   auto clip = [&](auto distance) {  // keeps distance(p) >= 0
@@ -143,7 +148,8 @@ void ClipToGuardBand(Outline& poly, engine::Vec2 screen) {
 
 // Wholly beyond one edge of the view (with the display list's pixel of margin): it would draw
 // nothing, and a field larger than the screen has many such faces.
-bool OffScreen(const Outline& poly, engine::Vec2 screen) {
+template <typename Points>
+[[gnu::always_inline]] inline bool OffScreen(const Points& poly, engine::Vec2 screen) {
   bool left = true, right = true, above = true, below = true;
   for (const SDL_FPoint& p : poly) {
     left = left && p.x < -1;
@@ -324,7 +330,6 @@ void WorldRenderer::AddModel(DrawList& list, const engine::Model& model, const e
         cornerScreens_.resize(mesh.corners.size());
         for (size_t i = 0; i < mesh.corners.size(); ++i) cornerScreens_[i] = Screen(proj, cornerViews_[i]);
       }
-      const float sx = proj.screen.x, sy = proj.screen.y;
       // The faces' corners gather here and join the list once per part.
       std::vector<SDL_Vertex>& out = faceVertices_;
       if (out.size() < mesh.triangles.size()) out.resize(mesh.triangles.size());
@@ -343,12 +348,8 @@ void WorldRenderer::AddModel(DrawList& list, const engine::Model& model, const e
         SDL_Color c = ToSdl(Lit(base, n));
         if (allInFront) {
           const SDL_FPoint a = cornerScreens_[ia], b = cornerScreens_[ib], d = cornerScreens_[ic];
-          // Wholly beyond one edge of the view (OffScreen, for three corners).
-          if ((a.x < -1 && b.x < -1 && d.x < -1) || (a.x > sx + 1 && b.x > sx + 1 && d.x > sx + 1) ||
-              (a.y < -1 && b.y < -1 && d.y < -1) || (a.y > sy + 1 && b.y > sy + 1 && d.y > sy + 1))
-            continue;
-          auto inBand = [&](SDL_FPoint p) { return p.x >= -sx && p.x <= 2 * sx && p.y >= -sy && p.y <= 2 * sy; };
-          if (inBand(a) && inBand(b) && inBand(d)) {
+          if (OffScreen(std::array<SDL_FPoint, 3>{a, b, d}, proj.screen)) continue;
+          if (InGuardBand(a, proj.screen) && InGuardBand(b, proj.screen) && InGuardBand(d, proj.screen)) {
             emit(a, c);
             emit(b, c);
             emit(d, c);
@@ -372,7 +373,7 @@ void WorldRenderer::AddModel(DrawList& list, const engine::Model& model, const e
       }
       list.vertices.insert(list.vertices.end(), out.begin(), out.begin() + static_cast<long>(written));
       if (cached) {
-        cached->vertices.assign(list.vertices.begin() + static_cast<long>(draw.first), list.vertices.end());
+        cached->vertices.assign(out.begin(), out.begin() + static_cast<long>(written));
         cached->key = key;
       }
     }
