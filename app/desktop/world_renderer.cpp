@@ -165,6 +165,24 @@ template <typename Points>
   return {s.x, s.y};
 }
 
+// Every point of the box (part space, put into the camera's by `toView`) lies beyond one edge
+// of the view, so every face of what it holds is off screen. With all of the box in front of
+// the camera, its picture lies within its eight corners' (projection keeps lines straight
+// there); the extra pixel keeps rounding on the safe side of OffScreen's margin.
+bool BoxOffScreen(const Affine& toView, Vec3 lo, Vec3 hi, const engine::CameraProjection& proj) {
+  bool left = true, right = true, above = true, below = true;
+  for (int i = 0; i < 8; ++i) {
+    const Vec3 v = toView.Apply({i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z});
+    if (v.z < proj.nearClip) return false;
+    const SDL_FPoint p = Screen(proj, v);
+    left = left && p.x < -2;
+    right = right && p.x > proj.screen.x + 2;
+    above = above && p.y < -2;
+    below = below && p.y > proj.screen.y + 2;
+  }
+  return left || right || above || below;
+}
+
 }  // namespace
 
 engine::Camera* WorldRenderer::PickCamera() {
@@ -193,6 +211,11 @@ const WorldRenderer::CornerMesh& WorldRenderer::Mesh(engine::ModelShape shape, i
       corner(t.a);
       corner(t.b);
       corner(t.c);
+    }
+    if (!mesh.corners.empty()) mesh.lo = mesh.hi = mesh.corners.front();
+    for (const Vec3& c : mesh.corners) {
+      mesh.lo = {std::min(mesh.lo.x, c.x), std::min(mesh.lo.y, c.y), std::min(mesh.lo.z, c.z)};
+      mesh.hi = {std::max(mesh.hi.x, c.x), std::max(mesh.hi.y, c.y), std::max(mesh.hi.z, c.z)};
     }
     it = meshes_.emplace(key, std::move(mesh)).first;
   }
@@ -320,6 +343,14 @@ void WorldRenderer::AddModel(DrawList& list, const engine::Model& model, const e
       toView.cz = Turn(proj.inverseRotation, full.cz);
       toView.t = proj.WorldToView(full.t);
       const CornerMesh& mesh = Mesh(part.shape, segments);
+      if (BoxOffScreen(toView, mesh.lo, mesh.hi, proj)) {
+        // Most of a field larger than the screen: nothing of it is drawn.
+        if (cached) {
+          cached->vertices.clear();
+          cached->key = key;
+        }
+        return;
+      }
       cornerViews_.resize(mesh.corners.size());
       for (size_t i = 0; i < mesh.corners.size(); ++i) cornerViews_[i] = toView.Apply(mesh.corners[i]);
       // Mostly every corner is in front of the camera: then each is put on the screen once and

@@ -78,6 +78,7 @@ class WorldRenderer {
   struct CornerMesh {
     std::vector<engine::Vec3> corners;
     std::vector<uint32_t> triangles;  // three corners each
+    engine::Vec3 lo{}, hi{};          // the box the corners lie in
   };
   const CornerMesh& Mesh(engine::ModelShape shape, int segments);
   const engine::Look* LookOf(const engine::Model& model);
