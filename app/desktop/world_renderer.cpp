@@ -612,11 +612,12 @@ void WorldRenderer::Draw(GeometryBatch& batch, engine::Scene& scene, const engin
   }
   ++frame_;
   passingEffects_ = false;
+  groundModels_.clear();
   for (engine::Model* m : models_.Of(scene)) {
     if (!engine::Scene::Listed(m, false) || !m->enabled()) continue;
     const engine::Look* look = LookOf(*m);
     if (look && look->ground) {
-      AddModel(ground_, *m, look, proj);
+      groundModels_.push_back({m, look});
       const engine::Transform& tr = m->transform();
       put(tr.position());
       engine::Quat q = tr.rotation();
@@ -643,6 +644,10 @@ void WorldRenderer::Draw(GeometryBatch& batch, engine::Scene& scene, const engin
     layerKey_.clear();
   }
   batch.Flush();
+  // The ground's parts are needed only where it is drawn anew: mostly the layer is copied.
+  const bool groundDrawn = !layer_ || key_ != layerKey_;
+  if (groundDrawn)
+    for (const auto& [m, look] : groundModels_) AddModel(ground_, *m, look, proj);
   if (layer_ && key_ != layerKey_) {
     SDL_Rect viewport;
     SDL_RenderGetViewport(renderer, &viewport);

@@ -100,6 +100,7 @@ class WorldRenderer {
   std::vector<SDL_FPoint> cornerScreens_;
   std::vector<SDL_Vertex> faceVertices_;
   DrawList ground_, standing_;
+  std::vector<std::pair<const engine::Model*, const engine::Look*>> groundModels_;
   std::set<std::string> warned_;
   // The screen triangles of each part that stays put, with a key of what they were made from
   // (its placement, colour and shape, and the camera): by model, then by the part's place in
