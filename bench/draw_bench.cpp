@@ -15,12 +15,12 @@
 
 namespace {
 
-enum class Start { LateLevel, LateSave };
+enum class Start { NewGame, LateLevel, LateSave };
 enum Drawn { kKept = 0, kWhole = 1, kWhereChanged = 2 };
 
-// The window's drawn frame at its size, on SDL's software renderer, of a late game: the picture
-// kept (its crops and workers swaying), then drawn whole, or drawn only where it changed since
-// the frame before (what the window does). Each step plays one game frame outside the timing,
+// The window's drawn frame at its size and in its pixel format, on SDL's software renderer, of a
+// new game and of a late one: the picture kept (its crops and workers swaying), then drawn whole,
+// or drawn only where it changed since the frame before (what the window does). Each step plays one game frame outside the timing,
 // so the motion is new every time, as on screen.
 void DrawnFrame(benchmark::State& state, Start start) {
   namespace D = Tillwright::Driver;
@@ -38,7 +38,7 @@ void DrawnFrame(benchmark::State& state, Start start) {
       // A player's field at level 17, full of workers and crops (bench/late-save).
       fs::create_directories(data);
       fs::copy(TW_SOURCE_CONTENT_DIR "/../bench/late-save", data, fs::copy_options::recursive);
-    } else {
+    } else if (start == Start::LateLevel) {
       D::PrepareLaterStart(data);
     }
     D::DriverOptions o;
@@ -47,7 +47,7 @@ void DrawnFrame(benchmark::State& state, Start start) {
     o.language = "en";
     o.seed = 11;
     D::HeadlessDriver driver(o);
-    if (start == Start::LateSave) {
+    if (start != Start::LateLevel) {
       driver.Execute("until-ready");
     } else if (!D::StartAtLevel(driver, 14, true)) {
       state.SkipWithError("level 14 did not start");
@@ -55,7 +55,7 @@ void DrawnFrame(benchmark::State& state, Start start) {
     }
     driver.Execute("frames 60");
     const int w = 540, h = 960;
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888);
     SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
     {
       Tillwright::Desktop::FrameRenderer frame(renderer);
@@ -103,11 +103,18 @@ void DrawnFrame(benchmark::State& state, Start start) {
   SDL_Quit();
 }
 
+void BM_DrawnFrameNewGame(benchmark::State& state) { DrawnFrame(state, Start::NewGame); }
 void BM_DrawnFrameLateLevel(benchmark::State& state) { DrawnFrame(state, Start::LateLevel); }
 void BM_DrawnFrameLateSave(benchmark::State& state) { DrawnFrame(state, Start::LateSave); }
 
 }  // namespace
 
+BENCHMARK(BM_DrawnFrameNewGame)
+    ->ArgName("drawn")
+    ->Arg(kKept)
+    ->Arg(kWhole)
+    ->Arg(kWhereChanged)
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DrawnFrameLateLevel)->ArgName("drawn")->Arg(kKept)->Arg(kWhole)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DrawnFrameLateSave)
     ->ArgName("drawn")

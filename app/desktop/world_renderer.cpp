@@ -228,8 +228,18 @@ WorldRenderer::~WorldRenderer() {
 
 const engine::Look* WorldRenderer::LookOf(const engine::Model& model) {
   if (model.look.empty()) return nullptr;
-  if (const engine::Look* look = looks_.Find(model.look)) return look;
-  if (warned_.insert(model.look).second) engine::Log::Warning("World look not found, drawn as a marker: " + model.look);
+  // Asked for every model every frame, and a model keeps its look for long: its name is
+  // compared instead of looked up among all the looks.
+  LookMemo& memo = lookMemo_[&model];
+  if (memo.look && memo.name == model.look) return memo.look;
+  memo.name = model.look;
+  memo.look = FindLook(model.look);
+  return memo.look;
+}
+
+const engine::Look* WorldRenderer::FindLook(const std::string& name) {
+  if (const engine::Look* look = looks_.Find(name)) return look;
+  if (warned_.insert(name).second) engine::Log::Warning("World look not found, drawn as a marker: " + name);
   static const engine::Look kMissing = [] {
     engine::Look l;
     engine::ModelPart p;
@@ -677,6 +687,8 @@ void WorldRenderer::Draw(GeometryBatch& batch, engine::Scene& scene, const engin
   batch.Flush();
   // Parts not seen for a while (gone, moved, or seen from elsewhere) are let go.
   if (frame_ % 30 == 0) std::erase_if(parts_, [this](const auto& e) { return frame_ - e.second.frame > 30; });
+  // Models come and go (a freed model's address may come back with another look: the name tells).
+  if (lookMemo_.size() > 2 * models_.Of(scene).size() + 64) lookMemo_.clear();
 }
 
 }  // namespace Tillwright::Desktop

@@ -82,6 +82,7 @@ class WorldRenderer {
   };
   const CornerMesh& Mesh(engine::ModelShape shape, int segments);
   const engine::Look* LookOf(const engine::Model& model);
+  const engine::Look* FindLook(const std::string& name);
   void AddModel(DrawList& list, const engine::Model& model, const engine::Look* look,
                 const engine::CameraProjection& proj);
   void EmitParts(GeometryBatch& batch, DrawList& list);
@@ -102,6 +103,11 @@ class WorldRenderer {
   DrawList ground_, standing_;
   std::vector<std::pair<const engine::Model*, const engine::Look*>> groundModels_;
   std::set<std::string> warned_;
+  struct LookMemo {
+    std::string name;
+    const engine::Look* look = nullptr;
+  };
+  std::unordered_map<const engine::Model*, LookMemo> lookMemo_;
   // The screen triangles of each part that stays put, with a key of what they were made from
   // (its placement, colour and shape, and the camera): by model, then by the part's place in
   // it, so a frame looks up each model once.
