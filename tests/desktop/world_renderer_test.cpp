@@ -1,0 +1,101 @@
+// Parts beyond the view's edge are left out before their faces are looked at: one that reaches
+// into the view by a pixel or two must still be drawn, standing or swaying, on every edge.
+#include "app/desktop/world_renderer.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "app/desktop/frame_renderer.h"
+#include "engine/camera.h"
+#include "engine/log.h"
+#include "engine/model.h"
+#include "engine/runtime.h"
+
+namespace {
+
+constexpr int kW = 100, kH = 200;
+// Straight down, orthographic size 5: 20 pixels per world unit, the view 5 by 10 units.
+constexpr float kPixelsPerUnit = kH / 10.0f;
+
+class WorldEdges : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
+    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    if (!TTF_WasInit()) {
+      ASSERT_EQ(TTF_Init(), 0);
+    }
+    engine::Log::SetLevel(engine::LogLevel::Off);
+    surface = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888);
+    renderer = SDL_CreateSoftwareRenderer(surface);
+  }
+  void TearDown() override {
+    SDL_DestroyRenderer(renderer);
+    SDL_FreeSurface(surface);
+    engine::Log::SetLevel(engine::LogLevel::Info);
+    TTF_Quit();
+    SDL_Quit();
+  }
+  uint32_t Pixel(int x, int y) const {
+    return static_cast<const uint32_t*>(surface->pixels)[static_cast<size_t>(y) * surface->pitch / 4 + x];
+  }
+  SDL_Surface* surface = nullptr;
+  SDL_Renderer* renderer = nullptr;
+};
+
+TEST_F(WorldEdges, APartReachingIntoTheViewIsDrawnAndOneJustBeyondIsNot) {
+  struct Edge {
+    const char* name;
+    engine::Vec3 outward;  // world direction of the edge from the view's centre
+    float halfSpan;        // world units from the centre to the edge
+    int x, y;              // the view pixel just inside the edge, on the part's line
+  } edges[] = {
+      {"left", {-1, 0, 0}, 2.5f, 0, kH / 2},
+      {"right", {1, 0, 0}, 2.5f, kW - 1, kH / 2},
+      {"top", {0, 0, 1}, 5.0f, kW / 2, 0},
+      {"bottom", {0, 0, -1}, 5.0f, kW / 2, kH - 1},
+  };
+  for (bool sways : {false, true}) {
+    for (const Edge& edge : edges) {
+      engine::Runtime rt{{nullptr, ::testing::TempDir() + "/world_edges", 1}};
+      engine::Screen::SetSize(kW, kH);
+      engine::GameObject* camObj = rt.GetScene().CreateObject("Camera");
+      camObj->transform().SetEulerAngles({90, 0, 0});
+      camObj->transform().SetPosition({0, 20, 0});
+      auto* cam = camObj->AddComponent<engine::Camera>();
+      cam->orthographic = true;
+      cam->orthographicSize = 5;
+      engine::GameObject* boxObj = rt.GetScene().CreateObject("Box");
+      auto* model = boxObj->AddComponent<engine::Model>();
+      engine::ModelPart part;
+      part.color = engine::Color{0.9f, 0.1f, 0.1f, 1};
+      if (sways) part.animation.bob = 0.001f;  // moves by itself: projected anew every frame
+      model->parts.push_back(part);
+      rt.Tick(1 / 60.0f);
+      Tillwright::Desktop::FrameRenderer frame(renderer);
+      const SDL_Rect view{0, 0, kW, kH};
+
+      auto drawnAt = [&](float pixelsInside) {
+        // The unit box's near side that far inside the edge (negative: beyond it).
+        const float d = edge.halfSpan + 0.5f - pixelsInside / kPixelsPerUnit;
+        boxObj->transform().SetPosition(edge.outward * d);
+        boxObj->SetActive(false);
+        frame.Draw(rt, view);
+        const uint32_t empty = Pixel(edge.x, edge.y);
+        boxObj->SetActive(true);
+        frame.Draw(rt, view);
+        return Pixel(edge.x, edge.y) != empty;
+      };
+      const std::string what = std::string(edge.name) + (sways ? ", swaying" : ", standing");
+      EXPECT_TRUE(drawnAt(2.0f)) << what;
+      EXPECT_FALSE(drawnAt(-4.0f)) << what;
+      EXPECT_TRUE(drawnAt(2.0f)) << what << ", back in";
+    }
+  }
+}
+
+}  // namespace
