@@ -59,6 +59,7 @@ void DrawnFrame(benchmark::State& state, Start start) {
     SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
     {
       Tillwright::Desktop::FrameRenderer frame(renderer);
+      frame.DrawsInto(surface);
       Tillwright::Desktop::DisplayList lists[2];
       Tillwright::Desktop::DisplayList *list = &lists[0], *shown = &lists[1];
       std::vector<SDL_Rect> changed;

@@ -113,6 +113,7 @@ class OffscreenCanvas {
     surface_ = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
     if (surface_) renderer_ = SDL_CreateSoftwareRenderer(surface_);
     if (renderer_) frame_ = std::make_unique<FrameRenderer>(renderer_);
+    if (frame_) frame_->DrawsInto(surface_);
   }
   ~OffscreenCanvas() {
     frame_.reset();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <unordered_map>
 
 namespace Tillwright::Desktop {
 namespace {
@@ -44,7 +45,33 @@ uint64_t TextureSerial(SDL_Texture* texture) {
 }
 
 void TextureChanged(SDL_Texture* texture) {
-  if (texture) SDL_SetTextureUserData(texture, reinterpret_cast<void*>(static_cast<uintptr_t>(g_nextSerial++)));
+  if (!texture) return;
+  ForgetWhiteAlpha(texture);
+  SDL_SetTextureUserData(texture, reinterpret_cast<void*>(static_cast<uintptr_t>(g_nextSerial++)));
+}
+
+namespace {
+
+struct WhiteAlpha {
+  int w = 0, h = 0;
+  std::vector<uint8_t> alpha;
+};
+
+// By texture serial: a freed texture's address may come back, its serial does not.
+std::unordered_map<uint64_t, WhiteAlpha>& WhiteAlphas() {
+  static std::unordered_map<uint64_t, WhiteAlpha> kept;
+  return kept;
+}
+
+}  // namespace
+
+void KeepWhiteAlpha(SDL_Texture* texture, int w, int h, std::vector<uint8_t> alpha) {
+  if (!texture || w <= 0 || h <= 0 || alpha.size() != static_cast<size_t>(w) * h) return;
+  WhiteAlphas()[TextureSerial(texture)] = {w, h, std::move(alpha)};
+}
+
+void ForgetWhiteAlpha(SDL_Texture* texture) {
+  if (texture && SDL_GetTextureUserData(texture)) WhiteAlphas().erase(TextureSerial(texture));
 }
 
 void DisplayList::Clear() {
@@ -159,8 +186,70 @@ void DisplayList::Fill(SDL_FRect target, SDL_Color color) {
   Add(c, target.x, target.y, target.x + target.w, target.y + target.h);
 }
 
+// SDL's blitter, for a tinted or faded copy of a white texture: the texel's alpha faded, the
+// tint premultiplied by it, then blended over what is there; every product of two channels
+// divided by 255 and cut. (An untinted, unfaded copy goes another way in SDL: not here.)
+bool DisplayList::BlendWhite(SDL_Renderer* renderer, const Command& c, const SDL_Rect* clip, const PixelTarget& pixels) {
+  SDL_Surface* s = pixels.surface;
+  const bool argb = s->format->format == SDL_PIXELFORMAT_ARGB8888;
+  if ((!argb && s->format->format != SDL_PIXELFORMAT_RGB888) || SDL_MUSTLOCK(s)) return false;
+  if (c.color.r == 255 && c.color.g == 255 && c.color.b == 255 && c.color.a == 255) return false;
+  SDL_BlendMode mode;
+  if (SDL_GetTextureBlendMode(c.texture, &mode) != 0 || mode != SDL_BLENDMODE_BLEND) return false;
+  const auto kept = WhiteAlphas().find(TextureSerial(c.texture));
+  if (kept == WhiteAlphas().end()) return false;
+  const WhiteAlpha& white = kept->second;
+  const SDL_Rect& src = c.source;  // exact: the target is the source's size
+  if (src.x < 0 || src.y < 0 || src.x + src.w > white.w || src.y + src.h > white.h) return false;
+
+  // What is queued lies under this copy.
+  SDL_RenderFlush(renderer);
+  // Where the renderer puts it: the target cut to whole pixels, within the viewport, the clip
+  // and the surface.
+  SDL_Rect area = pixels.view;
+  const SDL_Rect bounds{0, 0, s->w, s->h};
+  if (!SDL_IntersectRect(&area, &bounds, &area)) return true;
+  if (clip) {
+    const SDL_Rect within{clip->x + pixels.view.x, clip->y + pixels.view.y, clip->w, clip->h};
+    if (!SDL_IntersectRect(&area, &within, &area)) return true;
+  }
+  const SDL_Rect dst{pixels.view.x + static_cast<int>(c.target.x), pixels.view.y + static_cast<int>(c.target.y), src.w,
+                     src.h};
+  SDL_Rect out;
+  if (!SDL_IntersectRect(&dst, &area, &out)) return true;
+
+  // Each texel alpha's source: its fade, and the tint premultiplied by it.
+  uint8_t alphaOf[256], redOf[256], greenOf[256], blueOf[256];
+  for (int v = 0; v < 256; ++v) {
+    const int a = c.color.a == 255 ? v : v * c.color.a / 255;
+    alphaOf[v] = static_cast<uint8_t>(a);
+    redOf[v] = static_cast<uint8_t>(a < 255 ? c.color.r * a / 255 : c.color.r);
+    greenOf[v] = static_cast<uint8_t>(a < 255 ? c.color.g * a / 255 : c.color.g);
+    blueOf[v] = static_cast<uint8_t>(a < 255 ? c.color.b * a / 255 : c.color.b);
+  }
+  for (int y = out.y; y < out.y + out.h; ++y) {
+    const uint8_t* from = white.alpha.data() + static_cast<size_t>(src.y + y - dst.y) * white.w + (src.x + out.x - dst.x);
+    auto* to = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch) + out.x;
+    for (int x = 0; x < out.w; ++x) {
+      const uint8_t v = from[x];
+      const uint32_t d = to[x];
+      const uint32_t keep = 255u - alphaOf[v];
+      const uint32_t r = redOf[v] + ((d >> 16) & 0xff) * keep / 255;
+      const uint32_t g = greenOf[v] + ((d >> 8) & 0xff) * keep / 255;
+      const uint32_t b = blueOf[v] + (d & 0xff) * keep / 255;
+      uint32_t p = (r << 16) | (g << 8) | b;
+      if (argb) p |= (alphaOf[v] + (d >> 24) * keep / 255) << 24;
+      to[x] = p;
+    }
+  }
+  return true;
+}
+
 void DisplayList::Draw(SDL_Renderer* renderer, const Command& c, const SDL_Rect* clip,
-                       const std::vector<SDL_Vertex>& vertices) {
+                       const std::vector<SDL_Vertex>& vertices, const PixelTarget* pixels) {
+  if (pixels && c.kind == Command::Kind::Copy && c.exact && c.blend == SDL_BLENDMODE_BLEND &&
+      BlendWhite(renderer, c, clip, *pixels))
+    return;
   SDL_RenderSetClipRect(renderer, clip);
   switch (c.kind) {
     case Command::Kind::Geometry:
@@ -190,8 +279,8 @@ void DisplayList::Draw(SDL_Renderer* renderer, const Command& c, const SDL_Rect*
   }
 }
 
-void DisplayList::Replay(SDL_Renderer* renderer) const {
-  for (const Command& c : commands_) Draw(renderer, c, c.clipped ? &c.clip : nullptr, vertices_);
+void DisplayList::Replay(SDL_Renderer* renderer, const PixelTarget* pixels) const {
+  for (const Command& c : commands_) Draw(renderer, c, c.clipped ? &c.clip : nullptr, vertices_, pixels);
   SDL_RenderSetClipRect(renderer, nullptr);
 }
 
@@ -353,7 +442,8 @@ void DisplayList::DrawSlice(SDL_Renderer* renderer, const Command& c, const SDL_
   Draw(renderer, piece, &clip, {});
 }
 
-void DisplayList::ReplayRegion(SDL_Renderer* renderer, const std::vector<SDL_Rect>& rects) const {
+void DisplayList::ReplayRegion(SDL_Renderer* renderer, const std::vector<SDL_Rect>& rects,
+                               const PixelTarget* pixels) const {
   std::vector<SDL_Rect> boxes;
   std::vector<SDL_Vertex> part;
   for (const Command& c : commands_) {
@@ -366,7 +456,7 @@ void DisplayList::ReplayRegion(SDL_Renderer* renderer, const std::vector<SDL_Rec
     }
     if (!c.exact) {
       // Wholly inside the region (ChangedRegion made sure).
-      Draw(renderer, c, c.clipped ? &c.clip : nullptr, vertices_);
+      Draw(renderer, c, c.clipped ? &c.clip : nullptr, vertices_, pixels);
       continue;
     }
     const bool flat = c.kind == Command::Kind::Geometry;
@@ -378,7 +468,7 @@ void DisplayList::ReplayRegion(SDL_Renderer* renderer, const std::vector<SDL_Rec
       SDL_Rect clip = r;
       if (!SDL_HasIntersection(&r, &c.box) || (c.clipped && !SDL_IntersectRect(&r, &c.clip, &clip))) continue;
       if (!flat) {
-        Draw(renderer, c, &clip, vertices_);
+        Draw(renderer, c, &clip, vertices_, pixels);
         continue;
       }
       // Only the triangles that reach into this part: the rest would be clipped away anyway.

@@ -14,6 +14,19 @@ namespace Tillwright::Desktop {
 uint64_t TextureSerial(SDL_Texture* texture);
 void TextureChanged(SDL_Texture* texture);
 
+// The pixels a software renderer draws into (a window's surface, or the surface it was made
+// for), and where in them the view lies: exact copies of white textures are blended there
+// directly, with the numbers the renderer's own blitter uses, at a fraction of its cost.
+struct PixelTarget {
+  SDL_Surface* surface = nullptr;
+  SDL_Rect view{};  // the renderer's viewport in the surface
+};
+
+// A white texture's alpha (every texel white, as the shape textures are), kept for blending
+// it into a PixelTarget. Forget it before the texture is destroyed.
+void KeepWhiteAlpha(SDL_Texture* texture, int w, int h, std::vector<uint8_t> alpha);
+void ForgetWhiteAlpha(SDL_Texture* texture);
+
 class DisplayList {
  public:
   void Clear();
@@ -32,8 +45,9 @@ class DisplayList {
             double angle);
   void Fill(SDL_FRect target, SDL_Color color);
 
-  // Draws the list into the renderer's current viewport.
-  void Replay(SDL_Renderer* renderer) const;
+  // Draws the list into the renderer's current viewport (the renderer's own target, when
+  // `pixels` names its pixels).
+  void Replay(SDL_Renderer* renderer, const PixelTarget* pixels = nullptr) const;
 
   // Whether the two lists draw the same picture.
   bool SameAs(const DisplayList& other) const { return key_ == other.key_ && commands_.size() == other.commands_.size(); }
@@ -44,7 +58,8 @@ class DisplayList {
   static bool ChangedRegion(const DisplayList& before, const DisplayList& after, SDL_Point size,
                             std::vector<SDL_Rect>& rects);
   // Draws only within `rects` from ChangedRegion: there, pixel for pixel what Replay draws.
-  void ReplayRegion(SDL_Renderer* renderer, const std::vector<SDL_Rect>& rects) const;
+  void ReplayRegion(SDL_Renderer* renderer, const std::vector<SDL_Rect>& rects,
+                    const PixelTarget* pixels = nullptr) const;
 
  private:
   struct Command {
@@ -69,7 +84,9 @@ class DisplayList {
     bool sliced = false;
   };
   void Add(Command& c, float x0, float y0, float x1, float y1);
-  static void Draw(SDL_Renderer* renderer, const Command& c, const SDL_Rect* clip, const std::vector<SDL_Vertex>& vertices);
+  static void Draw(SDL_Renderer* renderer, const Command& c, const SDL_Rect* clip, const std::vector<SDL_Vertex>& vertices,
+                   const PixelTarget* pixels = nullptr);
+  static bool BlendWhite(SDL_Renderer* renderer, const Command& c, const SDL_Rect* clip, const PixelTarget& pixels);
   static void DrawSlice(SDL_Renderer* renderer, const Command& c, const SDL_Rect& part);
   bool Outside(float x0, float y0, float x1, float y1) const;
 

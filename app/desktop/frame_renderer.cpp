@@ -88,7 +88,8 @@ void FrameRenderer::Replay(const DisplayList& list, SDL_Rect view) {
   }
   SDL_RenderSetViewport(renderer_, &view);
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-  list.Replay(renderer_);
+  const PixelTarget pixels{surface_, view};
+  list.Replay(renderer_, surface_ ? &pixels : nullptr);
   SDL_RenderSetViewport(renderer_, nullptr);
 }
 
@@ -102,7 +103,8 @@ void FrameRenderer::ReplayRegion(const DisplayList& list, SDL_Rect view, const s
     SDL_RenderFillRects(renderer_, rects.data(), static_cast<int>(rects.size()));
   }
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-  list.ReplayRegion(renderer_, rects);
+  const PixelTarget pixels{surface_, view};
+  list.ReplayRegion(renderer_, rects, surface_ ? &pixels : nullptr);
   SDL_RenderSetViewport(renderer_, nullptr);
 }
 

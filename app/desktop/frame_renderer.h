@@ -38,6 +38,9 @@ class FrameRenderer {
   void Replay(const DisplayList& list, SDL_Rect view);
   // Only within `rects` (view pixels, DisplayList::ChangedRegion); the rest stays as it is.
   void ReplayRegion(const DisplayList& list, SDL_Rect view, const std::vector<SDL_Rect>& rects);
+  // The surface the renderer draws into, when it is a software renderer's (nullptr: not
+  // known): some copies are then blended into its pixels directly (PixelTarget).
+  void DrawsInto(SDL_Surface* surface) { surface_ = surface; }
   // After each recorded frame: the caches let go of what the frame did not use.
   void EndFrame();
   // The last recorded frame showed an effect burst (motion that ends, not ambient).
@@ -47,6 +50,7 @@ class FrameRenderer {
 
  private:
   SDL_Renderer* renderer_;
+  SDL_Surface* surface_ = nullptr;
   engine::LookLibrary looks_;
   std::unique_ptr<IconCache> icons_;
   std::unique_ptr<ShapeTextures> shapes_;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "app/desktop/display_list.h"
 #include "app/desktop/geometry.h"
 
 namespace Tillwright::Desktop {
@@ -21,14 +22,23 @@ float Smooth(float t) {
 
 }  // namespace
 
+namespace {
+
+void Destroy(SDL_Texture* t) {
+  ForgetWhiteAlpha(t);
+  SDL_DestroyTexture(t);
+}
+
+}  // namespace
+
 ShapeTextures::~ShapeTextures() {
-  for (auto& [k, t] : corners_) SDL_DestroyTexture(t);
-  for (auto& [k, t] : soft_) SDL_DestroyTexture(t);
+  for (auto& [k, t] : corners_) Destroy(t);
+  for (auto& [k, t] : soft_) Destroy(t);
   for (auto& [k, t] : gradients_) SDL_DestroyTexture(t);
-  if (disc_) SDL_DestroyTexture(disc_);
-  if (softDisc_) SDL_DestroyTexture(softDisc_);
+  if (disc_) Destroy(disc_);
+  if (softDisc_) Destroy(softDisc_);
   for (auto& [k, t] : softDiscs_)
-    if (t.texture) SDL_DestroyTexture(t.texture);
+    if (t.texture) Destroy(t.texture);
 }
 
 SDL_Texture* ShapeTextures::Make(int w, int h, const unsigned char* alpha) {
@@ -38,6 +48,7 @@ SDL_Texture* ShapeTextures::Make(int w, int h, const unsigned char* alpha) {
   if (!t) return nullptr;
   SDL_UpdateTexture(t, nullptr, px.data(), w * 4);
   SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+  KeepWhiteAlpha(t, w, h, std::vector<uint8_t>(alpha, alpha + px.size()));
   return t;
 }
 
@@ -60,7 +71,7 @@ SDL_Texture* ShapeTextures::Soft(int r, int blur) {
   auto key = std::make_pair(r, blur);
   if (auto it = soft_.find(key); it != soft_.end()) return it->second;
   if (soft_.size() >= kMaxSoft) {
-    for (auto& [k, t] : soft_) SDL_DestroyTexture(t);
+    for (auto& [k, t] : soft_) Destroy(t);
     soft_.clear();
   }
   int k = r + blur, n = 2 * k + 1;
@@ -151,6 +162,17 @@ SDL_Texture* ShapeTextures::SoftDiscAt(int w, int h) {
   std::vector<uint32_t> stretched, once;
   bool same = probe && draw(t, disc, SDL_BLENDMODE_NONE, false) && draw(probe, disc, SDL_BLENDMODE_BLEND, true) &&
               read(stretched) && draw(probe, t, SDL_BLENDMODE_BLEND, true) && read(once) && stretched == once;
+  // Its texels (the disc's, white), kept for blending it straight into the window's pixels.
+  std::vector<uint32_t> texels;
+  if (same && SDL_SetRenderTarget(renderer_, t) == 0 && read(texels)) {
+    std::vector<uint8_t> alpha(texels.size());
+    bool white = true;
+    for (size_t i = 0; i < texels.size(); ++i) {
+      white = white && (texels[i] & 0xffffffu) == 0xffffffu;
+      alpha[i] = static_cast<uint8_t>(texels[i] >> 24);
+    }
+    if (white) KeepWhiteAlpha(t, w, h, std::move(alpha));
+  }
   SDL_SetRenderTarget(renderer_, target);
   SDL_RenderSetViewport(renderer_, &viewport);
   SDL_RenderSetClipRect(renderer_, clipped ? &clip : nullptr);
@@ -169,7 +191,7 @@ void ShapeTextures::EndFrame() {
   if (frame_ % 30 != 0) return;
   std::erase_if(softDiscs_, [this](auto& e) {
     if (frame_ - e.second.lastUsed <= kKeepSoftDiscFrames) return false;
-    if (e.second.texture) SDL_DestroyTexture(e.second.texture);
+    if (e.second.texture) Destroy(e.second.texture);
     return true;
   });
 }

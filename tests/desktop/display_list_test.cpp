@@ -150,4 +150,70 @@ TEST(DisplayListRegion, AStretchedCopyTouchedByAChangeIsInTheRegionWhole) {
   SDL_FreeSurface(surface);
 }
 
+// A tinted, faded copy of a white texture blended straight into the pixels is, bit for bit, what
+// the software renderer draws: over a patterned background, in the window's pixel format and an
+// off-screen one, placed between pixels and across the edges, clipped, in an offset viewport.
+TEST(DisplayListPixels, BlendingAWhiteTextureDirectlyGivesTheRenderersPixels) {
+  constexpr int kSize = 48, kTex = 20;
+  struct Case {
+    const char* what;
+    SDL_FRect target;
+    SDL_Color color;
+    bool clipped;
+    SDL_Rect view;
+  } cases[] = {
+      {"a shadow", {10, 12, kTex, kTex}, {40, 54, 26, 87}, false, {0, 0, kSize, kSize}},
+      {"between pixels", {10.6f, 12.4f, kTex, kTex}, {40, 54, 26, 87}, false, {0, 0, kSize, kSize}},
+      {"across the top left", {-7.5f, -3.25f, kTex, kTex}, {200, 10, 90, 255}, false, {0, 0, kSize, kSize}},
+      {"across the bottom right", {36, 40, kTex, kTex}, {255, 255, 255, 30}, false, {0, 0, kSize, kSize}},
+      {"tinted, opaque", {5, 5, kTex, kTex}, {12, 200, 99, 255}, false, {0, 0, kSize, kSize}},
+      {"clipped", {8, 8, kTex, kTex}, {90, 60, 30, 200}, true, {0, 0, kSize, kSize}},
+      {"in an offset viewport", {-2.5f, 3, kTex, kTex}, {90, 60, 30, 160}, true, {6, 4, 36, 40}},
+  };
+  for (Uint32 format : {SDL_PIXELFORMAT_RGB888, SDL_PIXELFORMAT_ARGB8888}) {
+    for (const Case& c : cases) {
+      SDL_Surface* surfaces[2] = {nullptr, nullptr};
+      for (int way = 0; way < 2; ++way) {
+        const bool direct = way == 1;  // else through the renderer
+        SDL_Surface*& surface = surfaces[way];
+        surface = SDL_CreateRGBSurfaceWithFormat(0, kSize, kSize, 32, format);
+        SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+        ASSERT_NE(renderer, nullptr) << SDL_GetError();
+        // Every alpha a texel can have, and a background of many colours and alphas.
+        std::vector<uint8_t> alpha(kTex * kTex);
+        std::vector<uint32_t> texels(alpha.size());
+        for (size_t i = 0; i < alpha.size(); ++i) {
+          alpha[i] = static_cast<uint8_t>(i * 37 % 256);
+          texels[i] = (uint32_t{alpha[i]} << 24) | 0xffffffu;
+        }
+        SDL_Texture* white = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kTex, kTex);
+        SDL_UpdateTexture(white, nullptr, texels.data(), kTex * 4);
+        SDL_SetTextureBlendMode(white, SDL_BLENDMODE_BLEND);
+        for (int y = 0; y < kSize; ++y)
+          for (int x = 0; x < kSize; ++x)
+            static_cast<uint32_t*>(surface->pixels)[y * surface->pitch / 4 + x] = 0x9e3779b9u * (y * kSize + x + 1);
+        DisplayList list;
+        const SDL_Rect clip{10, 9, 9, 13};
+        if (c.clipped) list.SetClip(&clip);
+        list.Copy(white, nullptr, c.target, c.color, SDL_FLIP_NONE, 0);
+        SDL_RenderSetViewport(renderer, &c.view);
+        const Tillwright::Desktop::PixelTarget pixels{surface, c.view};
+        if (direct) Tillwright::Desktop::KeepWhiteAlpha(white, kTex, kTex, alpha);
+        list.Replay(renderer, direct ? &pixels : nullptr);
+        SDL_RenderFlush(renderer);
+        Tillwright::Desktop::ForgetWhiteAlpha(white);
+        SDL_DestroyTexture(white);
+        SDL_DestroyRenderer(renderer);
+      }
+      int differing = 0;
+      for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x)
+          differing += static_cast<uint32_t*>(surfaces[0]->pixels)[y * surfaces[0]->pitch / 4 + x] !=
+                       static_cast<uint32_t*>(surfaces[1]->pixels)[y * surfaces[1]->pitch / 4 + x];
+      EXPECT_EQ(differing, 0) << c.what << " in " << SDL_GetPixelFormatName(format);
+      for (SDL_Surface* surface : surfaces) SDL_FreeSurface(surface);
+    }
+  }
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
-// The window draws only where its picture changed: that must give, pixel for pixel, the picture
-// drawn whole, through a level's play (swaying crops, workers, bursts, popups, flying coins).
+// The window draws only where its picture changed, blending some copies into its pixels itself:
+// that must give, pixel for pixel, the picture the renderer draws whole, through a level's play
+// (swaying crops, workers, bursts, popups, flying coins).
 #include "app/desktop/window_canvas.h"
 
 #include <SDL.h>
@@ -86,6 +87,7 @@ TEST_F(SdlOffscreen, DrawingWhatChangedGivesThePictureDrawnWhole) {
 
   const int w = static_cast<int>(engine::Screen::width()), h = static_cast<int>(engine::Screen::height());
   Canvas whole(w, h), part(w, h);
+  part.frame->DrawsInto(part.surface);  // as a window's: some copies blended straight into its pixels
   const SDL_Rect view{0, 0, w, h};
   int frames = 0, partly = 0, differing = 0;
   std::string first;
