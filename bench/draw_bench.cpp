@@ -10,6 +10,7 @@
 #include "app/desktop/frame_renderer.h"
 #include "app/driver/autoplay.h"
 #include "app/driver/headless_driver.h"
+#include "engine/camera.h"
 #include "engine/log.h"
 #include "engine/runtime.h"
 
@@ -47,6 +48,9 @@ void DrawnFrame(benchmark::State& state, Start start) {
     o.language = "en";
     o.seed = 11;
     D::HeadlessDriver driver(o);
+    // The game laid out for the view it is drawn into, as the window does.
+    const int w = 540, h = 960;
+    engine::Screen::SetSize(static_cast<float>(w), static_cast<float>(h));
     if (start != Start::LateLevel) {
       driver.Execute("until-ready");
     } else if (!D::StartAtLevel(driver, 14, true)) {
@@ -54,7 +58,6 @@ void DrawnFrame(benchmark::State& state, Start start) {
       return;
     }
     driver.Execute("frames 60");
-    const int w = 540, h = 960;
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGB888);
     SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
     {
