@@ -298,7 +298,21 @@ SDL_Rect TriangleBox(const SDL_Vertex* v) {
   return {bx0, by0, bx1 - bx0, by1 - by0};
 }
 
-bool SameTriangle(const SDL_Vertex* a, const SDL_Vertex* b) { return std::memcmp(a, b, 3 * sizeof(SDL_Vertex)) == 0; }
+// The software renderer puts a flat triangle's corners on whole pixels, cutting towards zero:
+// a corner that moves within a pixel draws the same pixels. The same floor and ceiling keep
+// that true under any whole-pixel viewport offset.
+bool SamePixel(float a, float b) { return std::floor(a) == std::floor(b) && std::ceil(a) == std::ceil(b); }
+
+bool SameTriangle(const SDL_Vertex* a, const SDL_Vertex* b) {
+  if (std::memcmp(a, b, 3 * sizeof(SDL_Vertex)) == 0) return true;
+  for (int i = 0; i < 3; ++i) {
+    if (std::memcmp(&a[i].color, &b[i].color, sizeof a[i].color) != 0 ||
+        std::memcmp(&a[i].tex_coord, &b[i].tex_coord, sizeof a[i].tex_coord) != 0 ||
+        !SamePixel(a[i].position.x, b[i].position.x) || !SamePixel(a[i].position.y, b[i].position.y))
+      return false;
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -345,6 +359,12 @@ bool DisplayList::ChangedRegion(const DisplayList& before, const DisplayList& af
       SDL_Rect b = TriangleBox(t);
       if (!c.clipped || SDL_IntersectRect(&b, &c.clip, &b)) mark(b);
     };
+    if (n == m) {
+      // Paired one by one: most of a swaying crop's triangles stay on their pixels.
+      for (size_t k = p; k < n - q; ++k)
+        if (!SameTriangle(ta + 3 * k, tz + 3 * k)) markClipped(a, ta + 3 * k), markClipped(z, tz + 3 * k);
+      return;
+    }
     for (size_t k = p; k < n - q; ++k) markClipped(a, ta + 3 * k);
     for (size_t k = p; k < m - q; ++k) markClipped(z, tz + 3 * k);
   };
