@@ -108,6 +108,12 @@ void FrameRenderer::ReplayRegion(const DisplayList& list, SDL_Rect view, const s
   SDL_RenderSetViewport(renderer_, nullptr);
 }
 
+void FrameRenderer::DrawsInto(SDL_Surface* surface) {
+  surface_ = surface;
+  const Uint32 format = surface ? surface->format->format : Uint32{SDL_PIXELFORMAT_UNKNOWN};
+  world_->SetLayerFormat(format == SDL_PIXELFORMAT_RGB888 ? format : Uint32{SDL_PIXELFORMAT_ARGB8888});
+}
+
 bool FrameRenderer::PassingEffects() const { return world_->PassingEffects(); }
 
 void FrameRenderer::HoldAmbient(bool hold) { world_->HoldAmbient(hold); }

@@ -40,7 +40,7 @@ class FrameRenderer {
   void ReplayRegion(const DisplayList& list, SDL_Rect view, const std::vector<SDL_Rect>& rects);
   // The surface the renderer draws into, when it is a software renderer's (nullptr: not
   // known): some copies are then blended into its pixels directly (PixelTarget).
-  void DrawsInto(SDL_Surface* surface) { surface_ = surface; }
+  void DrawsInto(SDL_Surface* surface);
   // After each recorded frame: the caches let go of what the frame did not use.
   void EndFrame();
   // The last recorded frame showed an effect burst (motion that ends, not ambient).

@@ -646,11 +646,12 @@ void WorldRenderer::Draw(GeometryBatch& batch, engine::Scene& scene, const engin
   }
   SDL_Renderer* renderer = batch.renderer();
   int w = static_cast<int>(std::lround(size.x)), h = static_cast<int>(std::lround(size.y));
-  if (SDL_RenderTargetSupported(renderer) && (!layer_ || layerW_ != w || layerH_ != h || layerOwner_ != renderer)) {
+  if (SDL_RenderTargetSupported(renderer) &&
+      (!layer_ || layerW_ != w || layerH_ != h || layerOwner_ != renderer || layerMade_ != layerFormat_)) {
     if (layer_) SDL_DestroyTexture(layer_);
-    layer_ = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    layer_ = SDL_CreateTexture(renderer, layerFormat_, SDL_TEXTUREACCESS_TARGET, w, h);
     if (layer_) SDL_SetTextureBlendMode(layer_, SDL_BLENDMODE_NONE);
-    layerW_ = w, layerH_ = h, layerOwner_ = renderer;
+    layerW_ = w, layerH_ = h, layerOwner_ = renderer, layerMade_ = layerFormat_;
     layerKey_.clear();
   }
   batch.Flush();

@@ -50,6 +50,9 @@ class WorldRenderer {
   // Held, the looks' own motion (swaying, bobbing, turning) stands still, and goes on from there
   // when let go: under a popup's veil the field rests instead of being drawn again and again.
   void HoldAmbient(bool hold) { holdAmbient_ = hold; }
+  // The pixel format of what the frame is drawn into, when known: the ground's layer is kept
+  // in it, so that copying it is a plain copy of rows.
+  void SetLayerFormat(Uint32 format) { layerFormat_ = format; }
 
  private:
   struct PartDraw {
@@ -132,6 +135,7 @@ class WorldRenderer {
   SDL_Texture* layer_ = nullptr;
   SDL_Renderer* layerOwner_ = nullptr;
   int layerW_ = 0, layerH_ = 0;
+  Uint32 layerFormat_ = SDL_PIXELFORMAT_ARGB8888, layerMade_ = 0;
   std::vector<float> layerKey_;
   std::vector<float> key_;
   struct ShadowCopy {

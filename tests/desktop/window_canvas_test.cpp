@@ -7,7 +7,6 @@
 #include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <memory>
 #include <string>
 
@@ -26,8 +25,8 @@ using Tillwright::Desktop::WindowCanvas;
 
 // A software canvas of its own, with the window's caches.
 struct Canvas {
-  Canvas(int w, int h) {
-    surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+  Canvas(int w, int h, Uint32 format = SDL_PIXELFORMAT_ARGB8888) {
+    surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, format);
     renderer = SDL_CreateSoftwareRenderer(surface);
     frame = std::make_unique<FrameRenderer>(renderer);
     canvas = std::make_unique<WindowCanvas>(renderer, *frame);
@@ -44,14 +43,13 @@ struct Canvas {
   std::unique_ptr<WindowCanvas> canvas;
 };
 
-// The first pixel where the two pictures differ, or "" when they are the same.
+// The first pixel where the two pictures' colours differ, or "" when they are the same.
 std::string FirstDifference(SDL_Surface* a, SDL_Surface* b) {
   for (int y = 0; y < a->h; ++y) {
     const auto* ra = static_cast<const uint32_t*>(a->pixels) + static_cast<size_t>(y) * a->pitch / 4;
     const auto* rb = static_cast<const uint32_t*>(b->pixels) + static_cast<size_t>(y) * b->pitch / 4;
-    if (std::memcmp(ra, rb, static_cast<size_t>(a->w) * 4) == 0) continue;
     for (int x = 0; x < a->w; ++x)
-      if (ra[x] != rb[x]) return std::to_string(x) + "," + std::to_string(y);
+      if ((ra[x] ^ rb[x]) & 0xffffffu) return std::to_string(x) + "," + std::to_string(y);
   }
   return "";
 }
@@ -86,8 +84,10 @@ TEST_F(SdlOffscreen, DrawingWhatChangedGivesThePictureDrawnWhole) {
   ASSERT_TRUE(D::StartAtLevel(driver, 14, true));
 
   const int w = static_cast<int>(engine::Screen::width()), h = static_cast<int>(engine::Screen::height());
-  Canvas whole(w, h), part(w, h);
-  part.frame->DrawsInto(part.surface);  // as a window's: some copies blended straight into its pixels
+  // The one drawn in part as a window is: in its pixel format, some copies blended straight
+  // into its pixels.
+  Canvas whole(w, h), part(w, h, SDL_PIXELFORMAT_RGB888);
+  part.frame->DrawsInto(part.surface);
   const SDL_Rect view{0, 0, w, h};
   int frames = 0, partly = 0, differing = 0;
   std::string first;
