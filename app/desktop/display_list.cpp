@@ -186,6 +186,76 @@ void DisplayList::Fill(SDL_FRect target, SDL_Color color) {
   Add(c, target.x, target.y, target.x + target.w, target.y + target.h);
 }
 
+namespace {
+
+// Where a software renderer may draw in the target: the viewport, within the surface and the clip.
+bool DrawArea(const PixelTarget& pixels, const SDL_Rect* clip, SDL_Rect& area) {
+  area = pixels.view;
+  const SDL_Rect bounds{0, 0, pixels.surface->w, pixels.surface->h};
+  if (!SDL_IntersectRect(&area, &bounds, &area)) return false;
+  if (!clip) return true;
+  const SDL_Rect within{clip->x + pixels.view.x, clip->y + pixels.view.y, clip->w, clip->h};
+  return SDL_IntersectRect(&area, &within, &area);
+}
+
+int64_t FloorDiv(int64_t a, int64_t b) {  // b > 0
+  return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
+
+// An opaque flat triangle as SDL's software renderer fills it: corners cut to whole pixels
+// (towards zero) and put in the viewport, edges in half pixels, a pixel drawn where its centre
+// lies inside or on a top or left edge. Row by row, the pixels that test passes are found at
+// once instead of one by one.
+void FillTriangle(const PixelTarget& pixels, const SDL_Rect& area, const SDL_Vertex* v, uint32_t color) {
+  struct P {
+    int64_t x, y;
+  };
+  P p[3];
+  for (int i = 0; i < 3; ++i)
+    p[i] = {(int64_t{static_cast<int>(v[i].position.x)} + pixels.view.x) * 2,
+            (int64_t{static_cast<int>(v[i].position.y)} + pixels.view.y) * 2};
+  auto cross = [](P a, P b, int64_t x, int64_t y) { return (b.x - a.x) * (y - a.y) - (b.y - a.y) * (x - a.x); };
+  const int64_t twice = cross(p[0], p[1], p[2].x, p[2].y);
+  if (twice == 0) return;
+  const int64_t x0 = std::min({p[0].x, p[1].x, p[2].x}), x1 = std::max({p[0].x, p[1].x, p[2].x});
+  const int64_t y0 = std::min({p[0].y, p[1].y, p[2].y}), y1 = std::max({p[0].y, p[1].y, p[2].y});
+  SDL_Rect box{static_cast<int>(x0 >> 1), static_cast<int>(y0 >> 1), static_cast<int>((x1 - x0) >> 1),
+               static_cast<int>((y1 - y0) >> 1)};
+  if (!SDL_IntersectRect(&box, &area, &box)) return;
+  const bool clockwise = twice > 0;
+  auto topLeft = [clockwise](P a, P b) {
+    if (clockwise) return (a.y == b.y && a.x < b.x) || b.y < a.y;
+    return (a.y == b.y && b.x < a.x) || a.y < b.y;
+  };
+  // Each edge's test at the first pixel centre, and its steps along a row and down a column.
+  const int64_t sx = int64_t{box.x} * 2 + 1, sy = int64_t{box.y} * 2 + 1;
+  int64_t row[3], stepX[3], stepY[3];
+  for (int i = 0; i < 3; ++i) {
+    const P a = p[(i + 1) % 3], b = p[(i + 2) % 3];
+    row[i] = cross(a, b, sx, sy);
+    stepX[i] = (a.y - b.y) * 2;
+    stepY[i] = (b.x - a.x) * 2;
+    if (!clockwise) row[i] = -row[i], stepX[i] = -stepX[i], stepY[i] = -stepY[i];
+    row[i] += topLeft(a, b) ? 0 : -1;
+  }
+  SDL_Surface* s = pixels.surface;
+  for (int y = box.y; y < box.y + box.h; ++y) {
+    int64_t first = 0, last = box.w - 1;  // pixels from the box's left
+    for (int i = 0; i < 3 && first <= last; ++i) {
+      if (stepX[i] > 0) first = std::max(first, -FloorDiv(row[i], stepX[i]));
+      else if (stepX[i] < 0) last = std::min(last, FloorDiv(row[i], -stepX[i]));
+      else if (row[i] < 0) last = -1;
+    }
+    if (first <= last) {
+      auto* to = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch);
+      std::fill(to + box.x + first, to + box.x + last + 1, color);
+    }
+    for (int i = 0; i < 3; ++i) row[i] += stepY[i];
+  }
+}
+
+}  // namespace
+
 // SDL's blitter, for a tinted or faded copy of a white texture: the texel's alpha faded, the
 // tint premultiplied by it, then blended over what is there; every product of two channels
 // divided by 255 and cut. (An untinted, unfaded copy goes another way in SDL: not here.)
@@ -206,13 +276,8 @@ bool DisplayList::BlendWhite(SDL_Renderer* renderer, const Command& c, const SDL
   SDL_RenderFlush(renderer);
   // Where the renderer puts it: the target cut to whole pixels, within the viewport, the clip
   // and the surface.
-  SDL_Rect area = pixels.view;
-  const SDL_Rect bounds{0, 0, s->w, s->h};
-  if (!SDL_IntersectRect(&area, &bounds, &area)) return true;
-  if (clip) {
-    const SDL_Rect within{clip->x + pixels.view.x, clip->y + pixels.view.y, clip->w, clip->h};
-    if (!SDL_IntersectRect(&area, &within, &area)) return true;
-  }
+  SDL_Rect area;
+  if (!DrawArea(pixels, clip, area)) return true;
   const SDL_Rect dst{pixels.view.x + static_cast<int>(c.target.x), pixels.view.y + static_cast<int>(c.target.y), src.w,
                      src.h};
   SDL_Rect out;
@@ -245,10 +310,33 @@ bool DisplayList::BlendWhite(SDL_Renderer* renderer, const Command& c, const SDL
   return true;
 }
 
+// Opaque flat triangles of one colour each, as the renderer fills them without blending.
+bool DisplayList::FillFlat(SDL_Renderer* renderer, const Command& c, const SDL_Rect* clip,
+                           const std::vector<SDL_Vertex>& vertices, const PixelTarget& pixels) {
+  SDL_Surface* s = pixels.surface;
+  if ((s->format->format != SDL_PIXELFORMAT_ARGB8888 && s->format->format != SDL_PIXELFORMAT_RGB888) ||
+      SDL_MUSTLOCK(s))
+    return false;
+  const SDL_Vertex* v = vertices.data() + c.first;
+  for (uint32_t i = 0; i + 2 < c.count; i += 3)
+    if (std::memcmp(&v[i].color, &v[i + 1].color, sizeof(SDL_Color)) != 0 ||
+        std::memcmp(&v[i].color, &v[i + 2].color, sizeof(SDL_Color)) != 0)
+      return false;
+  SDL_RenderFlush(renderer);  // what is queued lies under these
+  SDL_Rect area;
+  if (!DrawArea(pixels, clip, area)) return true;
+  for (uint32_t i = 0; i + 2 < c.count; i += 3)
+    FillTriangle(pixels, area, v + i, SDL_MapRGBA(s->format, v[i].color.r, v[i].color.g, v[i].color.b, v[i].color.a));
+  return true;
+}
+
 void DisplayList::Draw(SDL_Renderer* renderer, const Command& c, const SDL_Rect* clip,
                        const std::vector<SDL_Vertex>& vertices, const PixelTarget* pixels) {
   if (pixels && c.kind == Command::Kind::Copy && c.exact && c.blend == SDL_BLENDMODE_BLEND &&
       BlendWhite(renderer, c, clip, *pixels))
+    return;
+  if (pixels && c.kind == Command::Kind::Geometry && !c.texture && c.blend == SDL_BLENDMODE_NONE &&
+      FillFlat(renderer, c, clip, vertices, *pixels))
     return;
   SDL_RenderSetClipRect(renderer, clip);
   switch (c.kind) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -214,6 +216,51 @@ TEST(DisplayListPixels, BlendingAWhiteTextureDirectlyGivesTheRenderersPixels) {
       for (SDL_Surface* surface : surfaces) SDL_FreeSurface(surface);
     }
   }
+}
+
+// Opaque flat triangles filled straight into the pixels cover, pixel for pixel, what the software
+// renderer fills: thousands of them, small and huge, between pixels and across the edges, in
+// offset viewports and clips, in both pixel formats.
+TEST(DisplayListPixels, FillingFlatTrianglesDirectlyGivesTheRenderersPixels) {
+  constexpr int kSize = 64;
+  uint32_t seed = 12345;
+  auto random = [&seed](float lo, float hi) {
+    seed = seed * 1664525u + 1013904223u;
+    return lo + (hi - lo) * static_cast<float>(seed >> 8) / 16777216.0f;
+  };
+  int differing = 0, first = -1;
+  for (int t = 0; t < 2000; ++t) {
+    const Uint32 format = t % 2 ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_ARGB8888;
+    const SDL_Rect view = t % 3 == 1 ? SDL_Rect{5, 3, 50, 55} : SDL_Rect{0, 0, kSize, kSize};
+    const SDL_Rect clip{static_cast<int>(random(-5, 20)), static_cast<int>(random(-5, 20)),
+                        static_cast<int>(random(10, 60)), static_cast<int>(random(10, 60))};
+    const float span = t % 4 == 0 ? 8 : t % 4 == 1 ? 2000 : 80;
+    SDL_Vertex v[6];
+    for (SDL_Vertex& p : v) p = {{random(-10, 10 + span), random(-10, 10 + span)}, {200, 100, 50, 255}, {0, 0}};
+    if (t % 5 == 0) v[2].position.y = v[1].position.y;  // a flat edge
+    if (t % 7 == 0) v[0].position = {std::floor(v[0].position.x), std::floor(v[0].position.y)};
+    for (int i = 3; i < 6; ++i) v[i].color = {30, 160, 90, 255};  // a second triangle over it
+    SDL_Surface* surfaces[2] = {nullptr, nullptr};
+    for (int way = 0; way < 2; ++way) {
+      SDL_Surface*& surface = surfaces[way];
+      surface = SDL_CreateRGBSurfaceWithFormat(0, kSize, kSize, 32, format);
+      SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+      ASSERT_NE(renderer, nullptr) << SDL_GetError();
+      DisplayList list;
+      if (t % 2) list.SetClip(&clip);
+      list.Geometry(nullptr, SDL_BLENDMODE_NONE, v, 6);
+      SDL_RenderSetViewport(renderer, &view);
+      const Tillwright::Desktop::PixelTarget pixels{surface, view};
+      list.Replay(renderer, way == 1 ? &pixels : nullptr);
+      SDL_RenderFlush(renderer);
+      SDL_DestroyRenderer(renderer);
+    }
+    if (std::memcmp(surfaces[0]->pixels, surfaces[1]->pixels, static_cast<size_t>(surfaces[0]->pitch) * kSize) != 0) {
+      if (differing++ == 0) first = t;
+    }
+    for (SDL_Surface* surface : surfaces) SDL_FreeSurface(surface);
+  }
+  EXPECT_EQ(differing, 0) << "first at triangle pair " << first;
 }
 
 }  // namespace
