@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <unordered_map>
 
 namespace Tillwright::Desktop {
@@ -311,10 +312,10 @@ bool DisplayList::BlendWhite(SDL_Renderer* renderer, const Command& c, const SDL
 }
 
 // Opaque flat triangles of one colour each, as the renderer fills them without blending.
-bool DisplayList::FillFlat(SDL_Renderer* renderer, const Command& c, const SDL_Rect* clip,
-                           const std::vector<SDL_Vertex>& vertices, const PixelTarget& pixels) {
+bool DisplayList::Fillable(const Command& c, const std::vector<SDL_Vertex>& vertices, const PixelTarget& pixels) {
   SDL_Surface* s = pixels.surface;
-  if ((s->format->format != SDL_PIXELFORMAT_ARGB8888 && s->format->format != SDL_PIXELFORMAT_RGB888) ||
+  if (c.kind != Command::Kind::Geometry || c.texture || c.blend != SDL_BLENDMODE_NONE ||
+      (s->format->format != SDL_PIXELFORMAT_ARGB8888 && s->format->format != SDL_PIXELFORMAT_RGB888) ||
       SDL_MUSTLOCK(s))
     return false;
   const SDL_Vertex* v = vertices.data() + c.first;
@@ -322,6 +323,14 @@ bool DisplayList::FillFlat(SDL_Renderer* renderer, const Command& c, const SDL_R
     if (std::memcmp(&v[i].color, &v[i + 1].color, sizeof(SDL_Color)) != 0 ||
         std::memcmp(&v[i].color, &v[i + 2].color, sizeof(SDL_Color)) != 0)
       return false;
+  return true;
+}
+
+bool DisplayList::FillFlat(SDL_Renderer* renderer, const Command& c, const SDL_Rect* clip,
+                           const std::vector<SDL_Vertex>& vertices, const PixelTarget& pixels) {
+  if (!Fillable(c, vertices, pixels)) return false;
+  SDL_Surface* s = pixels.surface;
+  const SDL_Vertex* v = vertices.data() + c.first;
   SDL_RenderFlush(renderer);  // what is queued lies under these
   SDL_Rect area;
   if (!DrawArea(pixels, clip, area)) return true;
@@ -335,9 +344,7 @@ void DisplayList::Draw(SDL_Renderer* renderer, const Command& c, const SDL_Rect*
   if (pixels && c.kind == Command::Kind::Copy && c.exact && c.blend == SDL_BLENDMODE_BLEND &&
       BlendWhite(renderer, c, clip, *pixels))
     return;
-  if (pixels && c.kind == Command::Kind::Geometry && !c.texture && c.blend == SDL_BLENDMODE_NONE &&
-      FillFlat(renderer, c, clip, vertices, *pixels))
-    return;
+  if (pixels && c.kind == Command::Kind::Geometry && FillFlat(renderer, c, clip, vertices, *pixels)) return;
   SDL_RenderSetClipRect(renderer, clip);
   switch (c.kind) {
     case Command::Kind::Geometry:
@@ -550,14 +557,95 @@ void DisplayList::DrawSlice(SDL_Renderer* renderer, const Command& c, const SDL_
   Draw(renderer, piece, &clip, {});
 }
 
+namespace {
+
+// The region's rectangles by the tiles they touch: a triangle finds the few it reaches through
+// the tiles under its box, not by asking every one.
+class RectGrid {
+ public:
+  explicit RectGrid(const std::vector<SDL_Rect>& rects) : rects_(rects) {
+    if (rects.empty()) return;
+    int x1 = rects[0].x, y1 = rects[0].y;
+    x0_ = rects[0].x, y0_ = rects[0].y;
+    for (const SDL_Rect& r : rects) {
+      x0_ = std::min(x0_, r.x), y0_ = std::min(y0_, r.y);
+      x1 = std::max(x1, r.x + r.w), y1 = std::max(y1, r.y + r.h);
+    }
+    cols_ = (x1 - x0_ + kTile - 1) / kTile, rows_ = (y1 - y0_ + kTile - 1) / kTile;
+    std::vector<std::vector<uint32_t>> at(static_cast<size_t>(cols_) * rows_);
+    for (uint32_t k = 0; k < rects.size(); ++k) {
+      const SDL_Rect& r = rects[k];
+      if (r.w <= 0 || r.h <= 0) continue;
+      for (int ty = (r.y - y0_) / kTile; ty <= (r.y + r.h - 1 - y0_) / kTile; ++ty)
+        for (int tx = (r.x - x0_) / kTile; tx <= (r.x + r.w - 1 - x0_) / kTile; ++tx)
+          at[static_cast<size_t>(ty) * cols_ + tx].push_back(k);
+    }
+    start_.reserve(at.size() + 1);
+    for (const auto& tile : at) {
+      start_.push_back(static_cast<uint32_t>(list_.size()));
+      list_.insert(list_.end(), tile.begin(), tile.end());
+    }
+    start_.push_back(static_cast<uint32_t>(list_.size()));
+    seen_.assign(rects.size(), 0);
+  }
+  // Calls f(rect) once for every rectangle that overlaps `box`.
+  template <typename F>
+  void Overlapping(const SDL_Rect& box, F&& f) {
+    if (cols_ == 0 || box.w <= 0 || box.h <= 0) return;
+    const int tx0 = std::max(0, FloorTile(box.x - x0_)), tx1 = std::min(cols_ - 1, FloorTile(box.x + box.w - 1 - x0_));
+    const int ty0 = std::max(0, FloorTile(box.y - y0_)), ty1 = std::min(rows_ - 1, FloorTile(box.y + box.h - 1 - y0_));
+    ++stamp_;
+    for (int ty = ty0; ty <= ty1; ++ty)
+      for (int tx = tx0; tx <= tx1; ++tx) {
+        const size_t tile = static_cast<size_t>(ty) * cols_ + tx;
+        for (uint32_t i = start_[tile]; i < start_[tile + 1]; ++i) {
+          const uint32_t k = list_[i];
+          if (seen_[k] == stamp_) continue;
+          seen_[k] = stamp_;
+          if (SDL_HasIntersection(&box, &rects_[k])) f(rects_[k]);
+        }
+      }
+  }
+
+ private:
+  static constexpr int kTile = 16;
+  static int FloorTile(int v) { return v >= 0 ? v / kTile : -((-v + kTile - 1) / kTile); }
+  const std::vector<SDL_Rect>& rects_;
+  int x0_ = 0, y0_ = 0, cols_ = 0, rows_ = 0;
+  std::vector<uint32_t> start_, list_, seen_;
+  uint32_t stamp_ = 0;
+};
+
+}  // namespace
+
 void DisplayList::ReplayRegion(SDL_Renderer* renderer, const std::vector<SDL_Rect>& rects,
                                const PixelTarget* pixels) const {
   std::vector<SDL_Rect> boxes;
   std::vector<SDL_Vertex> part;
+  std::unique_ptr<RectGrid> grid;
   for (const Command& c : commands_) {
     bool touches = false;
     for (const SDL_Rect& r : rects) touches = touches || SDL_HasIntersection(&r, &c.box);
     if (!touches) continue;
+    if (pixels && Fillable(c, vertices_, *pixels)) {
+      // Each triangle into the rectangles it reaches (they do not overlap: the order of what
+      // covers a pixel stays the painter's).
+      SDL_RenderFlush(renderer);
+      if (!grid) grid = std::make_unique<RectGrid>(rects);
+      SDL_Surface* s = pixels->surface;
+      for (uint32_t t = 0; t + 2 < c.count; t += 3) {
+        const SDL_Vertex* v = vertices_.data() + c.first + t;
+        SDL_Rect box = TriangleBox(v);
+        if (c.clipped && !SDL_IntersectRect(&box, &c.clip, &box)) continue;
+        const uint32_t color = SDL_MapRGBA(s->format, v[0].color.r, v[0].color.g, v[0].color.b, v[0].color.a);
+        grid->Overlapping(box, [&](const SDL_Rect& r) {
+          SDL_Rect clip = r, area;
+          if (c.clipped && !SDL_IntersectRect(&r, &c.clip, &clip)) return;
+          if (DrawArea(*pixels, &clip, area)) FillTriangle(*pixels, area, v, color);
+        });
+      }
+      continue;
+    }
     if (c.sliced) {
       for (const SDL_Rect& r : rects) DrawSlice(renderer, c, r);
       continue;

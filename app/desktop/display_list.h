@@ -87,6 +87,7 @@ class DisplayList {
   static void Draw(SDL_Renderer* renderer, const Command& c, const SDL_Rect* clip, const std::vector<SDL_Vertex>& vertices,
                    const PixelTarget* pixels = nullptr);
   static bool BlendWhite(SDL_Renderer* renderer, const Command& c, const SDL_Rect* clip, const PixelTarget& pixels);
+  static bool Fillable(const Command& c, const std::vector<SDL_Vertex>& vertices, const PixelTarget& pixels);
   static bool FillFlat(SDL_Renderer* renderer, const Command& c, const SDL_Rect* clip,
                        const std::vector<SDL_Vertex>& vertices, const PixelTarget& pixels);
   static void DrawSlice(SDL_Renderer* renderer, const Command& c, const SDL_Rect& part);
