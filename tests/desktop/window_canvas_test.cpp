@@ -4,7 +4,6 @@
 #include "app/desktop/window_canvas.h"
 
 #include <SDL.h>
-#include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -14,9 +13,9 @@
 #include "app/driver/autoplay.h"
 #include "app/driver/headless_driver.h"
 #include "engine/camera.h"
-#include "engine/log.h"
 #include "engine/runtime.h"
 #include "tests/support/scenario.h"
+#include "tests/support/sdl_offscreen.h"
 
 namespace {
 
@@ -54,22 +53,7 @@ std::string FirstDifference(SDL_Surface* a, SDL_Surface* b) {
   return "";
 }
 
-class SdlOffscreen : public ::testing::Test {
- protected:
-  void SetUp() override {
-    SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
-    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    if (!TTF_WasInit()) {
-      ASSERT_EQ(TTF_Init(), 0);
-    }
-    engine::Log::SetLevel(engine::LogLevel::Off);
-  }
-  void TearDown() override {
-    engine::Log::SetLevel(engine::LogLevel::Info);
-    TTF_Quit();
-    SDL_Quit();
-  }
-};
+using tw_test::SdlOffscreen;
 
 TEST_F(SdlOffscreen, DrawingWhatChangedGivesThePictureDrawnWhole) {
   namespace D = Tillwright::Driver;

@@ -3,17 +3,15 @@
 #include "app/desktop/world_renderer.h"
 
 #include <SDL.h>
-#include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 
 #include "app/desktop/frame_renderer.h"
 #include "engine/camera.h"
-#include "engine/log.h"
 #include "engine/model.h"
 #include "engine/runtime.h"
+#include "tests/support/sdl_offscreen.h"
 
 namespace {
 
@@ -21,24 +19,17 @@ constexpr int kW = 100, kH = 200;
 // Straight down, orthographic size 5: 20 pixels per world unit, the view 5 by 10 units.
 constexpr float kPixelsPerUnit = kH / 10.0f;
 
-class WorldEdges : public ::testing::Test {
+class WorldEdges : public tw_test::SdlOffscreen {
  protected:
   void SetUp() override {
-    SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
-    ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    if (!TTF_WasInit()) {
-      ASSERT_EQ(TTF_Init(), 0);
-    }
-    engine::Log::SetLevel(engine::LogLevel::Off);
+    SdlOffscreen::SetUp();
     surface = SDL_CreateRGBSurfaceWithFormat(0, kW, kH, 32, SDL_PIXELFORMAT_ARGB8888);
     renderer = SDL_CreateSoftwareRenderer(surface);
   }
   void TearDown() override {
     SDL_DestroyRenderer(renderer);
     SDL_FreeSurface(surface);
-    engine::Log::SetLevel(engine::LogLevel::Info);
-    TTF_Quit();
-    SDL_Quit();
+    SdlOffscreen::TearDown();
   }
   uint32_t Pixel(int x, int y) const {
     return static_cast<const uint32_t*>(surface->pixels)[static_cast<size_t>(y) * surface->pitch / 4 + x];
