@@ -28,15 +28,7 @@
 
 namespace {
 
-int ShippedLevels() {
-  int count = 0;
-  for (;; ++count) {
-    char name[32];
-    std::snprintf(name, sizeof name, "level_%02d.json", count);
-    if (!std::filesystem::exists(std::filesystem::path(TW_SOURCE_CONTENT_DIR) / "scenes" / "field" / name)) break;
-  }
-  return count;
-}
+using tw_test::ShippedLevels;
 
 struct Level {
   size_t objects = 0;

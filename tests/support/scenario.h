@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -35,6 +36,20 @@ inline std::string FreshDataDir(const std::string& tag) {
 using Cell = std::pair<int, int>;
 inline Cell CellOf(const nlohmann::json& o) { return {o["cell"][0].get<int>(), o["cell"][1].get<int>()}; }
 inline std::string Args(Cell c) { return std::to_string(c.first) + " " + std::to_string(c.second); }
+
+// A shipped field level's file: level_NN.json in the content.
+inline std::filesystem::path LevelFile(int n) {
+  char name[32];
+  std::snprintf(name, sizeof name, "level_%02d.json", n);
+  return std::filesystem::path(TW_SOURCE_CONTENT_DIR) / "scenes" / "field" / name;
+}
+
+// How many levels ship: level_00.json upwards without gaps, as the level chain reads them.
+inline int ShippedLevels() {
+  int count = 0;
+  while (std::filesystem::exists(LevelFile(count))) ++count;
+  return count;
+}
 
 inline std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

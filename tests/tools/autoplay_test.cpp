@@ -29,18 +29,8 @@ using nlohmann::json;
 // A new game's tutorials all end within these levels.
 constexpr int kTutorialLevels = 5;
 
-fs::path LevelFile(int n) {
-  char name[32];
-  std::snprintf(name, sizeof name, "level_%02d.json", n);
-  return fs::path(TW_SOURCE_CONTENT_DIR) / "scenes" / "field" / name;
-}
-
-int ShippedLevels() {
-  // level_00.json upwards without gaps, as the level chain reads them.
-  int count = 0;
-  while (fs::exists(LevelFile(count))) ++count;
-  return count;
-}
+using tw_test::LevelFile;
+using tw_test::ShippedLevels;
 
 // What a level is designed to last for a quick player (simulated seconds).
 std::pair<double, double> DesignedLength(int id) {
