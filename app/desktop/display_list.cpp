@@ -323,6 +323,9 @@ bool DisplayList::Fillable(const Command& c, const std::vector<SDL_Vertex>& vert
     if (std::memcmp(&v[i].color, &v[i + 1].color, sizeof(SDL_Color)) != 0 ||
         std::memcmp(&v[i].color, &v[i + 2].color, sizeof(SDL_Color)) != 0)
       return false;
+  // Corners far beyond any screen (or not numbers) are the renderer's to deal with.
+  for (uint32_t i = 0; i < c.count; ++i)
+    if (!(std::abs(v[i].position.x) < 1e7f && std::abs(v[i].position.y) < 1e7f)) return false;
   return true;
 }
 
