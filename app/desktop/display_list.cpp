@@ -257,9 +257,10 @@ void FillTriangle(const PixelTarget& pixels, const SDL_Rect& area, const SDL_Ver
 
 }  // namespace
 
-// SDL's blitter, for a tinted or faded copy of a white texture: the texel's alpha faded, the
-// tint premultiplied by it, then blended over what is there; every product of two channels
-// divided by 255 and cut. (An untinted, unfaded copy goes another way in SDL: not here.)
+// SDL's blitter, for a tinted or faded copy of a white texture at its own size (flipped or not,
+// not turned): the texel's alpha faded, the tint premultiplied by it, then blended over what is
+// there; every product of two channels divided by 255 and cut. (An untinted, unfaded copy goes
+// another way in SDL: not here.)
 bool DisplayList::BlendWhite(SDL_Renderer* renderer, const Command& c, const SDL_Rect* clip, const PixelTarget& pixels) {
   SDL_Surface* s = pixels.surface;
   const bool argb = s->format->format == SDL_PIXELFORMAT_ARGB8888;
@@ -270,7 +271,8 @@ bool DisplayList::BlendWhite(SDL_Renderer* renderer, const Command& c, const SDL
   const auto kept = WhiteAlphas().find(TextureSerial(c.texture));
   if (kept == WhiteAlphas().end()) return false;
   const WhiteAlpha& white = kept->second;
-  const SDL_Rect& src = c.source;  // exact: the target is the source's size
+  const SDL_Rect& src = c.source;  // the target is the source's size
+  if (static_cast<int>(c.target.w) != src.w || static_cast<int>(c.target.h) != src.h || c.angle != 0) return false;
   if (src.x < 0 || src.y < 0 || src.x + src.w > white.w || src.y + src.h > white.h) return false;
 
   // What is queued lies under this copy.
@@ -293,11 +295,16 @@ bool DisplayList::BlendWhite(SDL_Renderer* renderer, const Command& c, const SDL
     greenOf[v] = static_cast<uint8_t>(a < 255 ? c.color.g * a / 255 : c.color.g);
     blueOf[v] = static_cast<uint8_t>(a < 255 ? c.color.b * a / 255 : c.color.b);
   }
+  // A flipped copy reads its source mirrored (a panel's corners are one quarter, flipped).
+  const bool mirrorX = (c.flip & SDL_FLIP_HORIZONTAL) != 0, mirrorY = (c.flip & SDL_FLIP_VERTICAL) != 0;
+  const int step = mirrorX ? -1 : 1;
   for (int y = out.y; y < out.y + out.h; ++y) {
-    const uint8_t* from = white.alpha.data() + static_cast<size_t>(src.y + y - dst.y) * white.w + (src.x + out.x - dst.x);
+    const int row = mirrorY ? src.y + src.h - 1 - (y - dst.y) : src.y + (y - dst.y);
+    const int col = mirrorX ? src.x + src.w - 1 - (out.x - dst.x) : src.x + (out.x - dst.x);
+    const uint8_t* from = white.alpha.data() + static_cast<size_t>(row) * white.w + col;
     auto* to = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch) + out.x;
     for (int x = 0; x < out.w; ++x) {
-      const uint8_t v = from[x];
+      const uint8_t v = from[x * step];
       const uint32_t d = to[x];
       const uint32_t keep = 255u - alphaOf[v];
       const uint32_t r = redOf[v] + ((d >> 16) & 0xff) * keep / 255;
@@ -344,7 +351,7 @@ bool DisplayList::FillFlat(SDL_Renderer* renderer, const Command& c, const SDL_R
 
 void DisplayList::Draw(SDL_Renderer* renderer, const Command& c, const SDL_Rect* clip,
                        const std::vector<SDL_Vertex>& vertices, const PixelTarget* pixels) {
-  if (pixels && c.kind == Command::Kind::Copy && c.exact && c.blend == SDL_BLENDMODE_BLEND &&
+  if (pixels && c.kind == Command::Kind::Copy && c.blend == SDL_BLENDMODE_BLEND &&
       BlendWhite(renderer, c, clip, *pixels))
     return;
   if (pixels && c.kind == Command::Kind::Geometry && FillFlat(renderer, c, clip, vertices, *pixels)) return;

@@ -154,7 +154,8 @@ TEST(DisplayListRegion, AStretchedCopyTouchedByAChangeIsInTheRegionWhole) {
 
 // A tinted, faded copy of a white texture blended straight into the pixels is, bit for bit, what
 // the software renderer draws: over a patterned background, in the window's pixel format and an
-// off-screen one, placed between pixels and across the edges, clipped, in an offset viewport.
+// off-screen one, placed between pixels and across the edges, clipped, in an offset viewport,
+// flipped.
 TEST(DisplayListPixels, BlendingAWhiteTextureDirectlyGivesTheRenderersPixels) {
   constexpr int kSize = 48, kTex = 20;
   struct Case {
@@ -163,6 +164,7 @@ TEST(DisplayListPixels, BlendingAWhiteTextureDirectlyGivesTheRenderersPixels) {
     SDL_Color color;
     bool clipped;
     SDL_Rect view;
+    SDL_RendererFlip flip = SDL_FLIP_NONE;
   } cases[] = {
       {"a shadow", {10, 12, kTex, kTex}, {40, 54, 26, 87}, false, {0, 0, kSize, kSize}},
       {"between pixels", {10.6f, 12.4f, kTex, kTex}, {40, 54, 26, 87}, false, {0, 0, kSize, kSize}},
@@ -171,6 +173,11 @@ TEST(DisplayListPixels, BlendingAWhiteTextureDirectlyGivesTheRenderersPixels) {
       {"tinted, opaque", {5, 5, kTex, kTex}, {12, 200, 99, 255}, false, {0, 0, kSize, kSize}},
       {"clipped", {8, 8, kTex, kTex}, {90, 60, 30, 200}, true, {0, 0, kSize, kSize}},
       {"in an offset viewport", {-2.5f, 3, kTex, kTex}, {90, 60, 30, 160}, true, {6, 4, 36, 40}},
+      {"flipped across", {10.5f, 12, kTex, kTex}, {40, 54, 26, 87}, false, {0, 0, kSize, kSize}, SDL_FLIP_HORIZONTAL},
+      {"flipped upside down, across the top left", {-7.5f, -3.25f, kTex, kTex}, {200, 10, 90, 120}, false,
+       {0, 0, kSize, kSize}, SDL_FLIP_VERTICAL},
+      {"flipped both ways, clipped, offset", {-2.5f, 3, kTex, kTex}, {90, 60, 30, 160}, true, {6, 4, 36, 40},
+       static_cast<SDL_RendererFlip>(SDL_FLIP_HORIZONTAL | SDL_FLIP_VERTICAL)},
   };
   for (Uint32 format : {SDL_PIXELFORMAT_RGB888, SDL_PIXELFORMAT_ARGB8888}) {
     for (const Case& c : cases) {
@@ -197,7 +204,7 @@ TEST(DisplayListPixels, BlendingAWhiteTextureDirectlyGivesTheRenderersPixels) {
         DisplayList list;
         const SDL_Rect clip{10, 9, 9, 13};
         if (c.clipped) list.SetClip(&clip);
-        list.Copy(white, nullptr, c.target, c.color, SDL_FLIP_NONE, 0);
+        list.Copy(white, nullptr, c.target, c.color, c.flip, 0);
         SDL_RenderSetViewport(renderer, &c.view);
         const Tillwright::Desktop::PixelTarget pixels{surface, c.view};
         if (direct) Tillwright::Desktop::KeepWhiteAlpha(white, kTex, kTex, alpha);
