@@ -325,14 +325,12 @@ bool DisplayList::Fillable(const Command& c, const std::vector<SDL_Vertex>& vert
       (s->format->format != SDL_PIXELFORMAT_ARGB8888 && s->format->format != SDL_PIXELFORMAT_RGB888) ||
       SDL_MUSTLOCK(s))
     return false;
+  // One colour a triangle; corners far beyond any screen (or not numbers) are the renderer's.
   const SDL_Vertex* v = vertices.data() + c.first;
-  for (uint32_t i = 0; i + 2 < c.count; i += 3)
-    if (std::memcmp(&v[i].color, &v[i + 1].color, sizeof(SDL_Color)) != 0 ||
-        std::memcmp(&v[i].color, &v[i + 2].color, sizeof(SDL_Color)) != 0)
-      return false;
-  // Corners far beyond any screen (or not numbers) are the renderer's to deal with.
   for (uint32_t i = 0; i < c.count; ++i)
-    if (!(std::abs(v[i].position.x) < 1e7f && std::abs(v[i].position.y) < 1e7f)) return false;
+    if (std::memcmp(&v[i].color, &v[i - i % 3].color, sizeof(SDL_Color)) != 0 ||
+        !(std::abs(v[i].position.x) < 1e7f && std::abs(v[i].position.y) < 1e7f))
+      return false;
   return true;
 }
 

@@ -20,10 +20,7 @@ float Smooth(float t) {
   return t * t * (3 - 2 * t);
 }
 
-}  // namespace
-
-namespace {
-
+// A shape texture's kept alpha goes with it.
 void Destroy(SDL_Texture* t) {
   ForgetWhiteAlpha(t);
   SDL_DestroyTexture(t);

@@ -354,7 +354,7 @@ void WorldRenderer::AddModel(DrawList& list, const engine::Model& model, const e
       toView.t = proj.WorldToView(full.t);
       const CornerMesh& mesh = Mesh(part.shape, segments);
       if (BoxOffScreen(toView, mesh.lo, mesh.hi, proj)) {
-        // Most of a field larger than the screen: nothing of it is drawn.
+        // Wholly off screen (most of a late game's moving parts): nothing of it is drawn.
         if (cached) {
           cached->vertices.clear();
           cached->key = key;
