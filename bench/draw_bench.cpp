@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "app/desktop/display_list.h"
@@ -16,7 +17,7 @@
 
 namespace {
 
-enum class Start { NewGame, LateLevel, LateSave };
+enum class Start { NewGame, LateLevel, LateSave, LateSavePopup };
 enum Drawn { kKept = 0, kWhole = 1, kWhereChanged = 2 };
 
 // The window's drawn frame at its size and in its pixel format, on SDL's software renderer, of a
@@ -35,7 +36,7 @@ void DrawnFrame(benchmark::State& state, Start start) {
     namespace fs = std::filesystem;
     const auto data = (fs::temp_directory_path() / "tw-bench-draw").string();
     fs::remove_all(data);
-    if (start == Start::LateSave) {
+    if (start == Start::LateSave || start == Start::LateSavePopup) {
       // A player's field at level 17, full of workers and crops (bench/late-save).
       fs::create_directories(data);
       fs::copy(TW_SOURCE_CONTENT_DIR "/../bench/late-save", data, fs::copy_options::recursive);
@@ -53,6 +54,12 @@ void DrawnFrame(benchmark::State& state, Start start) {
     engine::Screen::SetSize(static_cast<float>(w), static_cast<float>(h));
     if (start != Start::LateLevel) {
       driver.Execute("until-ready");
+      // The settings popup open and still over the field, its veil over the swaying crops.
+      if (start == Start::LateSavePopup && driver.Execute("click HUDCanvas/SettingsButton").find("\"ok\":true") ==
+                                               std::string::npos) {
+        state.SkipWithError("no settings button");
+        return;
+      }
     } else if (!D::StartAtLevel(driver, 14, true)) {
       state.SkipWithError("level 14 did not start");
       return;
@@ -63,6 +70,8 @@ void DrawnFrame(benchmark::State& state, Start start) {
     {
       Tillwright::Desktop::FrameRenderer frame(renderer);
       frame.DrawsInto(surface);
+      // Under a popup's veil the field's own swaying rests, as in the window.
+      frame.HoldAmbient(start == Start::LateSavePopup);
       Tillwright::Desktop::DisplayList lists[2];
       Tillwright::Desktop::DisplayList *list = &lists[0], *shown = &lists[1];
       std::vector<SDL_Rect> changed;
@@ -80,7 +89,7 @@ void DrawnFrame(benchmark::State& state, Start start) {
         if (state.range(0) == kWhole) {
           frame.Replay(*list, view);
         } else if (state.range(0) == kWhereChanged) {
-          if (Tillwright::Desktop::DisplayList::ChangedRegion(*shown, *list, {w, h}, changed)) {
+          if (Tillwright::Desktop::DisplayList::ChangedRegion(*shown, *list, {w, h}, changed, surface)) {
             frame.ReplayRegion(*list, view, changed);
             ++partly;
             for (const SDL_Rect& r : changed) changedPixels += int64_t{r.w} * r.h;
@@ -110,6 +119,7 @@ void DrawnFrame(benchmark::State& state, Start start) {
 void BM_DrawnFrameNewGame(benchmark::State& state) { DrawnFrame(state, Start::NewGame); }
 void BM_DrawnFrameLateLevel(benchmark::State& state) { DrawnFrame(state, Start::LateLevel); }
 void BM_DrawnFrameLateSave(benchmark::State& state) { DrawnFrame(state, Start::LateSave); }
+void BM_DrawnFramePopup(benchmark::State& state) { DrawnFrame(state, Start::LateSavePopup); }
 
 }  // namespace
 
@@ -126,3 +136,4 @@ BENCHMARK(BM_DrawnFrameLateSave)
     ->Arg(kWhole)
     ->Arg(kWhereChanged)
     ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DrawnFramePopup)->ArgName("drawn")->Arg(kKept)->Arg(kWhereChanged)->Unit(benchmark::kMicrosecond);
