@@ -64,6 +64,21 @@ std::unordered_map<uint64_t, WhiteAlpha>& WhiteAlphas() {
   return kept;
 }
 
+// The kept alpha of a copy BlendWhite draws: a white texture's, tinted or faded (an untinted,
+// unfaded copy goes another way in SDL), blended, at its source's size and not turned.
+const WhiteAlpha* WhiteSource(SDL_Texture* texture, const SDL_Rect& src, SDL_FRect target, SDL_Color color,
+                              double angle) {
+  if (color.r == 255 && color.g == 255 && color.b == 255 && color.a == 255) return nullptr;
+  if (static_cast<int>(target.w) != src.w || static_cast<int>(target.h) != src.h || angle != 0) return nullptr;
+  SDL_BlendMode mode;
+  if (!texture || SDL_GetTextureBlendMode(texture, &mode) != 0 || mode != SDL_BLENDMODE_BLEND) return nullptr;
+  const auto kept = WhiteAlphas().find(TextureSerial(texture));
+  if (kept == WhiteAlphas().end()) return nullptr;
+  const WhiteAlpha& white = kept->second;
+  if (src.x < 0 || src.y < 0 || src.x + src.w > white.w || src.y + src.h > white.h) return nullptr;
+  return &white;
+}
+
 }  // namespace
 
 void KeepWhiteAlpha(SDL_Texture* texture, int w, int h, std::vector<uint8_t> alpha) {
@@ -170,6 +185,7 @@ void DisplayList::Copy(SDL_Texture* texture, const SDL_Rect* source, SDL_FRect t
   const int tw = static_cast<int>(target.w), th = static_cast<int>(target.h);
   const bool plain = angle == 0 && flip == SDL_FLIP_NONE && texture;
   c.exact = plain && tw == w && th == h;
+  c.white = !c.exact && WhiteSource(texture, c.source, target, color, angle) != nullptr;
   c.sliced = !c.exact && plain && tw > 0 && th > 0 && target.x >= 0 && target.y >= 0 && (tw == w || w == 1) &&
              (th == h || h == 1);
   Add(c, target.x - spread, target.y - spread, target.x + target.w + spread, target.y + target.h + spread);
@@ -261,19 +277,20 @@ void FillTriangle(const PixelTarget& pixels, const SDL_Rect& area, const SDL_Ver
 // not turned): the texel's alpha faded, the tint premultiplied by it, then blended over what is
 // there; every product of two channels divided by 255 and cut. (An untinted, unfaded copy goes
 // another way in SDL: not here.)
+bool DisplayList::Blendable(const SDL_Surface* surface) {
+  return surface &&
+         (surface->format->format == SDL_PIXELFORMAT_ARGB8888 || surface->format->format == SDL_PIXELFORMAT_RGB888) &&
+         !SDL_MUSTLOCK(surface);
+}
+
 bool DisplayList::BlendWhite(SDL_Renderer* renderer, const Command& c, const SDL_Rect* clip, const PixelTarget& pixels) {
   SDL_Surface* s = pixels.surface;
+  if (!Blendable(s)) return false;
   const bool argb = s->format->format == SDL_PIXELFORMAT_ARGB8888;
-  if ((!argb && s->format->format != SDL_PIXELFORMAT_RGB888) || SDL_MUSTLOCK(s)) return false;
-  if (c.color.r == 255 && c.color.g == 255 && c.color.b == 255 && c.color.a == 255) return false;
-  SDL_BlendMode mode;
-  if (SDL_GetTextureBlendMode(c.texture, &mode) != 0 || mode != SDL_BLENDMODE_BLEND) return false;
-  const auto kept = WhiteAlphas().find(TextureSerial(c.texture));
-  if (kept == WhiteAlphas().end()) return false;
-  const WhiteAlpha& white = kept->second;
   const SDL_Rect& src = c.source;  // the target is the source's size
-  if (static_cast<int>(c.target.w) != src.w || static_cast<int>(c.target.h) != src.h || c.angle != 0) return false;
-  if (src.x < 0 || src.y < 0 || src.x + src.w > white.w || src.y + src.h > white.h) return false;
+  const WhiteAlpha* kept = WhiteSource(c.texture, src, c.target, c.color, c.angle);
+  if (!kept) return false;
+  const WhiteAlpha& white = *kept;
 
   // What is queued lies under this copy.
   SDL_RenderFlush(renderer);
@@ -320,10 +337,7 @@ bool DisplayList::BlendWhite(SDL_Renderer* renderer, const Command& c, const SDL
 
 // Opaque flat triangles of one colour each, as the renderer fills them without blending.
 bool DisplayList::Fillable(const Command& c, const std::vector<SDL_Vertex>& vertices, const PixelTarget& pixels) {
-  SDL_Surface* s = pixels.surface;
-  if (c.kind != Command::Kind::Geometry || c.texture || c.blend != SDL_BLENDMODE_NONE ||
-      (s->format->format != SDL_PIXELFORMAT_ARGB8888 && s->format->format != SDL_PIXELFORMAT_RGB888) ||
-      SDL_MUSTLOCK(s))
+  if (c.kind != Command::Kind::Geometry || c.texture || c.blend != SDL_BLENDMODE_NONE || !Blendable(pixels.surface))
     return false;
   // One colour a triangle; corners far beyond any screen (or not numbers) are the renderer's.
   const SDL_Vertex* v = vertices.data() + c.first;
@@ -420,7 +434,8 @@ bool SameTriangle(const SDL_Vertex* a, const SDL_Vertex* b) {
 }  // namespace
 
 bool DisplayList::ChangedRegion(const DisplayList& before, const DisplayList& after, SDL_Point size,
-                                std::vector<SDL_Rect>& rects) {
+                                std::vector<SDL_Rect>& rects, const SDL_Surface* into) {
+  const bool direct = Blendable(into);
   constexpr int kTile = 16;
   const int cols = (size.x + kTile - 1) / kTile, rows = (size.y + kTile - 1) / kTile;
   if (cols <= 0 || rows <= 0) return false;
@@ -503,7 +518,7 @@ bool DisplayList::ChangedRegion(const DisplayList& before, const DisplayList& af
   for (bool grew = true; grew;) {
     grew = false;
     for (const Command& c : z)
-      if (!c.exact && !c.sliced && cover(c.box) == 1) mark(c.box), grew = true;
+      if (!c.exact && !c.sliced && !(direct && c.white) && cover(c.box) == 1) mark(c.box), grew = true;
   }
   size_t count = 0;
   for (uint8_t d : dirty) count += d;
@@ -631,6 +646,7 @@ void DisplayList::ReplayRegion(SDL_Renderer* renderer, const std::vector<SDL_Rec
   std::vector<SDL_Rect> boxes;
   std::vector<SDL_Vertex> part;
   std::unique_ptr<RectGrid> grid;
+  const bool direct = pixels && Blendable(pixels->surface);
   for (const Command& c : commands_) {
     bool touches = false;
     for (const SDL_Rect& r : rects) touches = touches || SDL_HasIntersection(&r, &c.box);
@@ -658,7 +674,7 @@ void DisplayList::ReplayRegion(SDL_Renderer* renderer, const std::vector<SDL_Rec
       for (const SDL_Rect& r : rects) DrawSlice(renderer, c, r);
       continue;
     }
-    if (!c.exact) {
+    if (!c.exact && !(direct && c.white)) {
       // Wholly inside the region (ChangedRegion made sure).
       Draw(renderer, c, c.clipped ? &c.clip : nullptr, vertices_, pixels);
       continue;

@@ -54,10 +54,12 @@ class DisplayList {
 
   // Where two pictures of the same view can differ, as rectangles (view pixels) that cover
   // every pixel a changed command touches, now or before. False when that is most of the view:
-  // drawing everything costs about the same.
+  // drawing everything costs about the same. `into`: the surface the region will be drawn
+  // into (ReplayRegion's PixelTarget), if any: what is blended there directly clips exactly.
   static bool ChangedRegion(const DisplayList& before, const DisplayList& after, SDL_Point size,
-                            std::vector<SDL_Rect>& rects);
-  // Draws only within `rects` from ChangedRegion: there, pixel for pixel what Replay draws.
+                            std::vector<SDL_Rect>& rects, const SDL_Surface* into = nullptr);
+  // Draws only within `rects` from ChangedRegion (given the same surface): there, pixel for
+  // pixel what Replay draws.
   void ReplayRegion(SDL_Renderer* renderer, const std::vector<SDL_Rect>& rects,
                     const PixelTarget* pixels = nullptr) const;
 
@@ -82,11 +84,15 @@ class DisplayList {
     bool exact = false;
     // A plain copy stretched only from one source row or column: exact in parts (DrawSlice).
     bool sliced = false;
+    // Not exact, but BlendWhite draws it, and there it clips exactly (a flipped panel corner).
+    bool white = false;
   };
   void Add(Command& c, float x0, float y0, float x1, float y1);
   static void Draw(SDL_Renderer* renderer, const Command& c, const SDL_Rect* clip, const std::vector<SDL_Vertex>& vertices,
                    const PixelTarget* pixels = nullptr);
   static bool BlendWhite(SDL_Renderer* renderer, const Command& c, const SDL_Rect* clip, const PixelTarget& pixels);
+  // Pixels BlendWhite and FillFlat write to themselves.
+  static bool Blendable(const SDL_Surface* surface);
   static bool Fillable(const Command& c, const std::vector<SDL_Vertex>& vertices, const PixelTarget& pixels);
   static bool FillFlat(SDL_Renderer* renderer, const Command& c, const SDL_Rect* clip,
                        const std::vector<SDL_Vertex>& vertices, const PixelTarget& pixels);

@@ -41,6 +41,7 @@ class FrameRenderer {
   // The surface the renderer draws into, when it is a software renderer's (nullptr: not
   // known): some copies are then blended into its pixels directly (PixelTarget).
   void DrawsInto(SDL_Surface* surface);
+  SDL_Surface* DrawnInto() const { return surface_; }
   // After each recorded frame: the caches let go of what the frame did not use.
   void EndFrame();
   // The last recorded frame showed an effect burst (motion that ends, not ambient).

@@ -38,11 +38,12 @@ WindowCanvas::Shown WindowCanvas::Show() {
   Uint64 start = SDL_GetPerformanceCounter();
   const bool whole = whole_ || !software_ || !SameRect(view_, shownView_);
   if (whole_ || !SameRect(view_, shownView_) || !recorded_->SameAs(*shown_)) {
-    shown.partly = !whole && DisplayList::ChangedRegion(*shown_, *recorded_, {view_.w, view_.h}, changed_);
     // A window's software renderer draws into the window's surface (asked each frame: a new
     // size makes a new one).
     if (software_)
       if (SDL_Window* window = SDL_RenderGetWindow(renderer_)) frame_.DrawsInto(SDL_GetWindowSurface(window));
+    shown.partly = !whole && DisplayList::ChangedRegion(*shown_, *recorded_, {view_.w, view_.h}, changed_,
+                                                        frame_.DrawnInto());
     if (shown.partly) frame_.ReplayRegion(*recorded_, view_, changed_);
     else frame_.Replay(*recorded_, view_);
     // SDL queues what it is asked to draw: the pixels are made here, and count as drawing.
