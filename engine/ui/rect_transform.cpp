@@ -79,6 +79,11 @@ Vec2 RectTransform::size() const {
   if (IsCanvasRoot()) return Linked().ownCanvas->size();
   Vec2 pmin, pmax;
   ParentRect(pmin, pmax);
+  return SizeWithin(pmin, pmax);
+}
+
+Vec2 RectTransform::SizeWithin(Vec2 pmin, Vec2 pmax) const {
+  if (IsCanvasRoot()) return Linked().ownCanvas->size();
   return Mul(anchorMax_ - anchorMin_, pmax - pmin) + sizeDelta_;
 }
 
@@ -97,6 +102,10 @@ Vec2 RectTransform::localMax() const {
 Vec2 RectTransform::AnchorReference() const {
   Vec2 pmin, pmax;
   ParentRect(pmin, pmax);
+  return AnchorReferenceWithin(pmin, pmax);
+}
+
+Vec2 RectTransform::AnchorReferenceWithin(Vec2 pmin, Vec2 pmax) const {
   Vec2 span = pmax - pmin;
   Vec2 amin = pmin + Mul(span, anchorMin_);
   Vec2 amax = pmin + Mul(span, anchorMax_);
@@ -105,10 +114,17 @@ Vec2 RectTransform::AnchorReference() const {
 
 void RectTransform::Sync() const {
   if (!gameObject() || IsCanvasRoot()) return;
+  Vec2 pmin, pmax;
+  ParentRect(pmin, pmax);
+  SyncWithin(pmin, pmax);
+}
+
+void RectTransform::SyncWithin(Vec2 pmin, Vec2 pmax) const {
+  if (!gameObject() || IsCanvasRoot()) return;
   Transform& t = transform();
   Vec3 lp = t.localPosition();
   Vec2 cur{lp.x, lp.y};
-  Vec2 ref = AnchorReference();
+  Vec2 ref = AnchorReferenceWithin(pmin, pmax);
   // The Transform was moved by someone else (or this is the first look): adopt its place.
   if (!synced_ || !(cur == written_)) {
     anchoredPosition_ = cur - ref;
@@ -120,8 +136,27 @@ void RectTransform::Sync() const {
 }
 
 void RectTransform::SyncChain() const {
+  // From the top down, each link's rectangle handed to the link below it: asking every link
+  // for its parent's size would walk the rest of the chain again each time.
   const auto& chain = Linked().chain;
-  for (auto it = chain.rbegin(); it != chain.rend(); ++it) (*it)->Sync();
+  const RectTransform* above = nullptr;
+  Vec2 min, max;  // `above`'s own rectangle
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    const RectTransform* r = *it;
+    Vec2 pmin, pmax;
+    if (above && r->Linked().parentRect == above) pmin = min, pmax = max;
+    else r->ParentRect(pmin, pmax);
+    if (r->gameObject() && !r->IsCanvasRoot()) r->SyncWithin(pmin, pmax);
+    const Vec2 s = r->SizeWithin(pmin, pmax);
+    if (r->IsCanvasRoot()) {
+      min = s * -0.5f;
+      max = s * 0.5f;
+    } else {
+      min = Mul(r->pivot_ * -1.0f, s);
+      max = Mul(Vec2{1, 1} - r->pivot_, s);
+    }
+    above = r;
+  }
 }
 
 template <typename Fn>
@@ -184,7 +219,9 @@ Vec3 RectTransform::CanvasPointToWorld(Vec2 cp) const {
 
 Rect RectTransform::GetWorldRect() const {
   SyncChain();
-  Vec2 mn = localMin(), mx = localMax();
+  const Vec2 s = size();  // once: localMin and localMax would each ask for it
+  Vec2 mn = IsCanvasRoot() ? s * -0.5f : Mul(pivot_ * -1.0f, s);
+  Vec2 mx = IsCanvasRoot() ? s * 0.5f : Mul(Vec2{1, 1} - pivot_, s);
   const Transform& t = transform();
   const Vec3 corners[4] = {{mn.x, mn.y, 0}, {mx.x, mn.y, 0}, {mn.x, mx.y, 0}, {mx.x, mx.y, 0}};
   float x0 = 0, y0 = 0, x1 = 0, y1 = 0;

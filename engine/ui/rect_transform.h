@@ -77,8 +77,12 @@ class RectTransform : public Component {
   bool IsCanvasRoot() const;
   void ParentRect(Vec2& min, Vec2& max) const;
   Vec2 AnchorReference() const;
+  // The same, in a parent rectangle already known.
+  Vec2 SizeWithin(Vec2 parentMin, Vec2 parentMax) const;
+  Vec2 AnchorReferenceWithin(Vec2 parentMin, Vec2 parentMax) const;
   // Brings anchoredPosition and the Transform's local position into line (see the top).
   void Sync() const;
+  void SyncWithin(Vec2 parentMin, Vec2 parentMax) const;
   void SyncChain() const;
   template <typename Fn>
   void Change(Fn&& fn);
