@@ -58,14 +58,7 @@ void RectTransform::ParentRect(Vec2& min, Vec2& max) const {
     if (auto* prt = links.parentRect) {
       // The parent's size once: asking localMin and localMax would each walk up the chain again,
       // doubling the work at every level.
-      Vec2 s = prt->size();
-      if (prt->IsCanvasRoot()) {
-        min = s * -0.5f;
-        max = s * 0.5f;
-      } else {
-        min = Mul(prt->pivot_ * -1.0f, s);
-        max = Mul(Vec2{1, 1} - prt->pivot_, s);
-      }
+      prt->CornersFor(prt->size(), min, max);
       return;
     }
   // Not below a rectangle: lay out in the canvas (or the reference screen) around the origin.
@@ -87,16 +80,26 @@ Vec2 RectTransform::SizeWithin(Vec2 pmin, Vec2 pmax) const {
   return Mul(anchorMax_ - anchorMin_, pmax - pmin) + sizeDelta_;
 }
 
+void RectTransform::CornersFor(Vec2 s, Vec2& min, Vec2& max) const {
+  if (IsCanvasRoot()) {
+    min = s * -0.5f;
+    max = s * 0.5f;
+  } else {
+    min = Mul(pivot_ * -1.0f, s);
+    max = Mul(Vec2{1, 1} - pivot_, s);
+  }
+}
+
 Vec2 RectTransform::localMin() const {
-  Vec2 s = size();
-  if (IsCanvasRoot()) return s * -0.5f;
-  return Mul(pivot_ * -1.0f, s);
+  Vec2 min, max;
+  CornersFor(size(), min, max);
+  return min;
 }
 
 Vec2 RectTransform::localMax() const {
-  Vec2 s = size();
-  if (IsCanvasRoot()) return s * 0.5f;
-  return Mul(Vec2{1, 1} - pivot_, s);
+  Vec2 min, max;
+  CornersFor(size(), min, max);
+  return max;
 }
 
 Vec2 RectTransform::AnchorReference() const {
@@ -147,14 +150,7 @@ void RectTransform::SyncChain() const {
     if (above && r->Linked().parentRect == above) pmin = min, pmax = max;
     else r->ParentRect(pmin, pmax);
     if (r->gameObject() && !r->IsCanvasRoot()) r->SyncWithin(pmin, pmax);
-    const Vec2 s = r->SizeWithin(pmin, pmax);
-    if (r->IsCanvasRoot()) {
-      min = s * -0.5f;
-      max = s * 0.5f;
-    } else {
-      min = Mul(r->pivot_ * -1.0f, s);
-      max = Mul(Vec2{1, 1} - r->pivot_, s);
-    }
+    r->CornersFor(r->SizeWithin(pmin, pmax), min, max);
     above = r;
   }
 }
@@ -219,9 +215,8 @@ Vec3 RectTransform::CanvasPointToWorld(Vec2 cp) const {
 
 Rect RectTransform::GetWorldRect() const {
   SyncChain();
-  const Vec2 s = size();  // once: localMin and localMax would each ask for it
-  Vec2 mn = IsCanvasRoot() ? s * -0.5f : Mul(pivot_ * -1.0f, s);
-  Vec2 mx = IsCanvasRoot() ? s * 0.5f : Mul(Vec2{1, 1} - pivot_, s);
+  Vec2 mn, mx;
+  CornersFor(size(), mn, mx);  // the size once: localMin and localMax would each ask for it
   const Transform& t = transform();
   const Vec3 corners[4] = {{mn.x, mn.y, 0}, {mx.x, mn.y, 0}, {mn.x, mx.y, 0}, {mx.x, mx.y, 0}};
   float x0 = 0, y0 = 0, x1 = 0, y1 = 0;

@@ -79,6 +79,8 @@ class RectTransform : public Component {
   Vec2 AnchorReference() const;
   // The same, in a parent rectangle already known.
   Vec2 SizeWithin(Vec2 parentMin, Vec2 parentMax) const;
+  // Own corners around the pivot (the canvas's centre) for a size `s`.
+  void CornersFor(Vec2 s, Vec2& min, Vec2& max) const;
   Vec2 AnchorReferenceWithin(Vec2 parentMin, Vec2 parentMax) const;
   // Brings anchoredPosition and the Transform's local position into line (see the top).
   void Sync() const;
