@@ -215,13 +215,8 @@ bool DrawArea(const PixelTarget& pixels, const SDL_Rect* clip, SDL_Rect& area) {
   return SDL_IntersectRect(&area, &within, &area);
 }
 
-// For |a| < 2^53, b > 0: a correctly rounded quotient lies on the same side of every whole
-// number as the true one (its distance to one, at least 1/b, exceeds half its ulp), and the
-// division costs a fraction of a 64-bit one.
-int64_t FloorDiv(int64_t a, int64_t b) {
-  const double q = static_cast<double>(a) / static_cast<double>(b);
-  const auto t = static_cast<int64_t>(q);  // towards zero
-  return t > q ? t - 1 : t;
+int64_t FloorDiv(int64_t a, int64_t b) {  // b > 0
+  return a >= 0 ? a / b : -((-a + b - 1) / b);
 }
 
 // An opaque flat triangle as SDL's software renderer fills it: corners cut to whole pixels
