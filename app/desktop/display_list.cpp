@@ -273,16 +273,16 @@ void FillTriangle(const PixelTarget& pixels, const SDL_Rect& area, const SDL_Ver
 
 }  // namespace
 
-// SDL's blitter, for a tinted or faded copy of a white texture at its own size (flipped or not,
-// not turned): the texel's alpha faded, the tint premultiplied by it, then blended over what is
-// there; every product of two channels divided by 255 and cut. (An untinted, unfaded copy goes
-// another way in SDL: not here.)
 bool DisplayList::Blendable(const SDL_Surface* surface) {
   return surface &&
          (surface->format->format == SDL_PIXELFORMAT_ARGB8888 || surface->format->format == SDL_PIXELFORMAT_RGB888) &&
          !SDL_MUSTLOCK(surface);
 }
 
+// SDL's blitter, for a tinted or faded copy of a white texture at its own size (flipped or not,
+// not turned): the texel's alpha faded, the tint premultiplied by it, then blended over what is
+// there; every product of two channels divided by 255 and cut. (An untinted, unfaded copy goes
+// another way in SDL: not here.)
 bool DisplayList::BlendWhite(SDL_Renderer* renderer, const Command& c, const SDL_Rect* clip, const PixelTarget& pixels) {
   SDL_Surface* s = pixels.surface;
   if (!Blendable(s)) return false;

@@ -91,7 +91,7 @@ class DisplayList {
   static void Draw(SDL_Renderer* renderer, const Command& c, const SDL_Rect* clip, const std::vector<SDL_Vertex>& vertices,
                    const PixelTarget* pixels = nullptr);
   static bool BlendWhite(SDL_Renderer* renderer, const Command& c, const SDL_Rect* clip, const PixelTarget& pixels);
-  // Pixels BlendWhite and FillFlat write to themselves.
+  // Whether BlendWhite and FillFlat can write the surface's pixels themselves.
   static bool Blendable(const SDL_Surface* surface);
   static bool Fillable(const Command& c, const std::vector<SDL_Vertex>& vertices, const PixelTarget& pixels);
   static bool FillFlat(SDL_Renderer* renderer, const Command& c, const SDL_Rect* clip,
