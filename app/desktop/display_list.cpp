@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <memory>
 #include <unordered_map>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace Tillwright::Desktop {
 namespace {
@@ -154,6 +157,11 @@ void DisplayList::Geometry(SDL_Texture* texture, SDL_BlendMode blend, const SDL_
   c.first = static_cast<uint32_t>(vertices_.size());
   c.count = static_cast<uint32_t>(count);
   c.exact = texture == nullptr;  // textured pairs may be drawn as stretched copies
+  // One colour a triangle; corners far beyond any screen (or not numbers) are the renderer's.
+  c.oneColour = texture == nullptr;
+  for (uint32_t i = 0; i < c.count && c.oneColour; ++i)
+    c.oneColour = std::memcmp(&vertices[i].color, &vertices[i - i % 3].color, sizeof(SDL_Color)) == 0 &&
+                  std::abs(vertices[i].position.x) < 1e7f && std::abs(vertices[i].position.y) < 1e7f;
   vertices_.insert(vertices_.end(), vertices, vertices + c.count);
   Add(c, x0, y0, x1, y1);
 }
@@ -279,6 +287,83 @@ bool DisplayList::Blendable(const SDL_Surface* surface) {
          !SDL_MUSTLOCK(surface);
 }
 
+namespace {
+
+// x / 255 for every x up to 255 * 255 (a product of two channels), without a division.
+constexpr uint32_t Div255(uint32_t x) { return (x + 1 + (x >> 8)) >> 8; }
+constexpr bool Div255Exact() {
+  for (uint32_t x = 0; x <= 255 * 255; ++x)
+    if (Div255(x) != x / 255) return false;
+  return true;
+}
+static_assert(Div255Exact());
+
+// Each texel alpha's source, one 16-bit lane a channel in the pixel's byte order (blue, green,
+// red, alpha): its fade, and the tint premultiplied by it; and what is kept of the pixel under
+// it. A surface without alpha keeps none there, so its fourth byte comes out 0.
+struct BlendTables {
+  uint32_t color = 0;
+  bool argb = false, made = false;
+  uint64_t sourceOf[256], keepOf[256];
+};
+
+// Most copies of a frame share a few tints (every shadow has the same): their tables are kept.
+const BlendTables& BlendTablesFor(SDL_Color color, bool argb) {
+  static thread_local BlendTables kept[4];
+  static thread_local int next = 0;
+  const uint32_t packed = uint32_t{color.r} | uint32_t{color.g} << 8 | uint32_t{color.b} << 16 | uint32_t{color.a} << 24;
+  for (const BlendTables& t : kept)
+    if (t.made && t.color == packed && t.argb == argb) return t;
+  BlendTables& t = kept[next];
+  next = (next + 1) % 4;
+  t.color = packed, t.argb = argb, t.made = true;
+  for (int v = 0; v < 256; ++v) {
+    const uint64_t a = color.a == 255 ? v : v * color.a / 255;
+    const uint64_t r = a < 255 ? color.r * a / 255 : color.r;
+    const uint64_t g = a < 255 ? color.g * a / 255 : color.g;
+    const uint64_t b = a < 255 ? color.b * a / 255 : color.b;
+    const uint64_t keep = 255 - a;
+    t.sourceOf[v] = b | g << 16 | r << 32 | (argb ? a : 0) << 48;
+    t.keepOf[v] = keep | keep << 16 | keep << 32 | (argb ? keep : 0) << 48;
+  }
+  return t;
+}
+
+// One row of a white copy: each pixel becomes its texel's source plus the kept share of what
+// was there, channel by channel (the sum stays within a byte: the source is at most its alpha).
+void BlendRow(uint32_t* to, const uint8_t* from, int step, int count, const uint64_t* sourceOf,
+              const uint64_t* keepOf) {
+  int x = 0;
+#if defined(__SSE2__)
+  // Two pixels at a time, a 16-bit lane a channel: the same numbers as the single pixels below.
+  const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16(1);
+  for (; x + 2 <= count; x += 2) {
+    const uint8_t v0 = from[x * step], v1 = from[(x + 1) * step];
+    // Clear texels leave the pixels as they were (without alpha, when their fourth byte is 0).
+    if ((v0 | v1) == 0 && (keepOf[0] >> 48 || (to[x] | to[x + 1]) >> 24 == 0)) continue;
+    const __m128i under = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(to + x)), zero);
+    const __m128i kept = _mm_mullo_epi16(
+        under, _mm_set_epi64x(static_cast<int64_t>(keepOf[v1]), static_cast<int64_t>(keepOf[v0])));
+    const __m128i share = _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(kept, one), _mm_srli_epi16(kept, 8)), 8);
+    const __m128i sum =
+        _mm_add_epi16(share, _mm_set_epi64x(static_cast<int64_t>(sourceOf[v1]), static_cast<int64_t>(sourceOf[v0])));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(to + x), _mm_packus_epi16(sum, sum));
+  }
+#endif
+  for (; x < count; ++x) {
+    const uint8_t v = from[x * step];
+    const uint32_t d = to[x];
+    uint32_t p = 0;
+    for (int k = 0; k < 4; ++k) {
+      const uint32_t keep = (keepOf[v] >> (16 * k)) & 0xff, source = (sourceOf[v] >> (16 * k)) & 0xff;
+      p |= (source + Div255(((d >> (8 * k)) & 0xff) * keep)) << (8 * k);
+    }
+    to[x] = p;
+  }
+}
+
+}  // namespace
+
 // SDL's blitter, for a tinted or faded copy of a white texture at its own size (flipped or not,
 // not turned): the texel's alpha faded, the tint premultiplied by it, then blended over what is
 // there; every product of two channels divided by 255 and cut. (An untinted, unfaded copy goes
@@ -303,15 +388,7 @@ bool DisplayList::BlendWhite(SDL_Renderer* renderer, const Command& c, const SDL
   SDL_Rect out;
   if (!SDL_IntersectRect(&dst, &area, &out)) return true;
 
-  // Each texel alpha's source: its fade, and the tint premultiplied by it.
-  uint8_t alphaOf[256], redOf[256], greenOf[256], blueOf[256];
-  for (int v = 0; v < 256; ++v) {
-    const int a = c.color.a == 255 ? v : v * c.color.a / 255;
-    alphaOf[v] = static_cast<uint8_t>(a);
-    redOf[v] = static_cast<uint8_t>(a < 255 ? c.color.r * a / 255 : c.color.r);
-    greenOf[v] = static_cast<uint8_t>(a < 255 ? c.color.g * a / 255 : c.color.g);
-    blueOf[v] = static_cast<uint8_t>(a < 255 ? c.color.b * a / 255 : c.color.b);
-  }
+  const BlendTables& tables = BlendTablesFor(c.color, argb);
   // A flipped copy reads its source mirrored (a panel's corners are one quarter, flipped).
   const bool mirrorX = (c.flip & SDL_FLIP_HORIZONTAL) != 0, mirrorY = (c.flip & SDL_FLIP_VERTICAL) != 0;
   const int step = mirrorX ? -1 : 1;
@@ -320,37 +397,21 @@ bool DisplayList::BlendWhite(SDL_Renderer* renderer, const Command& c, const SDL
     const int col = mirrorX ? src.x + src.w - 1 - (out.x - dst.x) : src.x + (out.x - dst.x);
     const uint8_t* from = white.alpha.data() + static_cast<size_t>(row) * white.w + col;
     auto* to = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch) + out.x;
-    for (int x = 0; x < out.w; ++x) {
-      const uint8_t v = from[x * step];
-      const uint32_t d = to[x];
-      const uint32_t keep = 255u - alphaOf[v];
-      const uint32_t r = redOf[v] + ((d >> 16) & 0xff) * keep / 255;
-      const uint32_t g = greenOf[v] + ((d >> 8) & 0xff) * keep / 255;
-      const uint32_t b = blueOf[v] + (d & 0xff) * keep / 255;
-      uint32_t p = (r << 16) | (g << 8) | b;
-      if (argb) p |= (alphaOf[v] + (d >> 24) * keep / 255) << 24;
-      to[x] = p;
-    }
+    BlendRow(to, from, step, out.w, tables.sourceOf, tables.keepOf);
   }
   return true;
 }
 
 // Opaque flat triangles of one colour each, as the renderer fills them without blending.
-bool DisplayList::Fillable(const Command& c, const std::vector<SDL_Vertex>& vertices, const PixelTarget& pixels) {
+bool DisplayList::Fillable(const Command& c, const PixelTarget& pixels) {
   if (c.kind != Command::Kind::Geometry || c.texture || c.blend != SDL_BLENDMODE_NONE || !Blendable(pixels.surface))
     return false;
-  // One colour a triangle; corners far beyond any screen (or not numbers) are the renderer's.
-  const SDL_Vertex* v = vertices.data() + c.first;
-  for (uint32_t i = 0; i < c.count; ++i)
-    if (std::memcmp(&v[i].color, &v[i - i % 3].color, sizeof(SDL_Color)) != 0 ||
-        !(std::abs(v[i].position.x) < 1e7f && std::abs(v[i].position.y) < 1e7f))
-      return false;
-  return true;
+  return c.oneColour;
 }
 
 bool DisplayList::FillFlat(SDL_Renderer* renderer, const Command& c, const SDL_Rect* clip,
                            const std::vector<SDL_Vertex>& vertices, const PixelTarget& pixels) {
-  if (!Fillable(c, vertices, pixels)) return false;
+  if (!Fillable(c, pixels)) return false;
   SDL_Surface* s = pixels.surface;
   const SDL_Vertex* v = vertices.data() + c.first;
   SDL_RenderFlush(renderer);  // what is queued lies under these
@@ -582,11 +643,20 @@ void DisplayList::DrawSlice(SDL_Renderer* renderer, const Command& c, const SDL_
 
 namespace {
 
+// SDL_HasIntersection's answer, inline: both boxes have pixels and share some.
+bool Overlap(const SDL_Rect& a, const SDL_Rect& b) {
+  return a.w > 0 && a.h > 0 && b.w > 0 && b.h > 0 && a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h &&
+         b.y < a.y + a.h;
+}
+
 // The region's rectangles by the tiles they touch: a triangle finds the few it reaches through
-// the tiles under its box, not by asking every one.
+// the tiles under its box, not by asking every one. Kept from frame to frame: no allocation once
+// it has grown to the region's size.
 class RectGrid {
  public:
-  explicit RectGrid(const std::vector<SDL_Rect>& rects) : rects_(rects) {
+  void Reset(const std::vector<SDL_Rect>& rects) {
+    rects_ = &rects;
+    cols_ = rows_ = 0;
     if (rects.empty()) return;
     int x1 = rects[0].x, y1 = rects[0].y;
     x0_ = rects[0].x, y0_ = rects[0].y;
@@ -595,29 +665,51 @@ class RectGrid {
       x1 = std::max(x1, r.x + r.w), y1 = std::max(y1, r.y + r.h);
     }
     cols_ = (x1 - x0_ + kTile - 1) / kTile, rows_ = (y1 - y0_ + kTile - 1) / kTile;
-    std::vector<std::vector<uint32_t>> at(static_cast<size_t>(cols_) * rows_);
+    // Counted first, then placed: each tile's rectangles lie together, in the rectangles' order.
+    start_.assign(static_cast<size_t>(cols_) * rows_ + 1, 0);
+    EachTile([&](size_t tile, uint32_t) { ++start_[tile + 1]; });
+    for (size_t t = 1; t < start_.size(); ++t) start_[t] += start_[t - 1];
+    list_.resize(start_.back());
+    fill_.assign(start_.begin(), start_.end() - 1);
+    EachTile([&](size_t tile, uint32_t k) { list_[fill_[tile]++] = k; });
+    seen_.assign(rects.size(), 0);
+    stamp_ = 0;
+  }
+  // Calls f(rect) once for every rectangle that overlaps `box`.
+  template <typename F>
+  void Overlapping(const SDL_Rect& box, F&& f) {
+    Visit(box, [&](const SDL_Rect& r) {
+      f(r);
+      return false;
+    });
+  }
+  // Whether any rectangle overlaps `box`.
+  bool Touches(const SDL_Rect& box) {
+    return Visit(box, [](const SDL_Rect&) { return true; });
+  }
+
+ private:
+  static constexpr int kTile = 16;
+  static int FloorTile(int v) { return v >= 0 ? v / kTile : -((-v + kTile - 1) / kTile); }
+  template <typename F>
+  void EachTile(F&& f) const {
+    const std::vector<SDL_Rect>& rects = *rects_;
     for (uint32_t k = 0; k < rects.size(); ++k) {
       const SDL_Rect& r = rects[k];
       if (r.w <= 0 || r.h <= 0) continue;
       for (int ty = (r.y - y0_) / kTile; ty <= (r.y + r.h - 1 - y0_) / kTile; ++ty)
         for (int tx = (r.x - x0_) / kTile; tx <= (r.x + r.w - 1 - x0_) / kTile; ++tx)
-          at[static_cast<size_t>(ty) * cols_ + tx].push_back(k);
+          f(static_cast<size_t>(ty) * cols_ + tx, k);
     }
-    start_.reserve(at.size() + 1);
-    for (const auto& tile : at) {
-      start_.push_back(static_cast<uint32_t>(list_.size()));
-      list_.insert(list_.end(), tile.begin(), tile.end());
-    }
-    start_.push_back(static_cast<uint32_t>(list_.size()));
-    seen_.assign(rects.size(), 0);
   }
-  // Calls f(rect) once for every rectangle that overlaps `box`.
+  // f(rect) for each overlapping rectangle until it returns true; whether one did.
   template <typename F>
-  void Overlapping(const SDL_Rect& box, F&& f) {
-    if (cols_ == 0 || box.w <= 0 || box.h <= 0) return;
+  bool Visit(const SDL_Rect& box, F&& f) {
+    if (cols_ == 0 || box.w <= 0 || box.h <= 0) return false;
     const int tx0 = std::max(0, FloorTile(box.x - x0_)), tx1 = std::min(cols_ - 1, FloorTile(box.x + box.w - 1 - x0_));
     const int ty0 = std::max(0, FloorTile(box.y - y0_)), ty1 = std::min(rows_ - 1, FloorTile(box.y + box.h - 1 - y0_));
-    ++stamp_;
+    if (++stamp_ == 0) std::fill(seen_.begin(), seen_.end(), 0), stamp_ = 1;
+    const std::vector<SDL_Rect>& rects = *rects_;
     for (int ty = ty0; ty <= ty1; ++ty)
       for (int tx = tx0; tx <= tx1; ++tx) {
         const size_t tile = static_cast<size_t>(ty) * cols_ + tx;
@@ -625,44 +717,47 @@ class RectGrid {
           const uint32_t k = list_[i];
           if (seen_[k] == stamp_) continue;
           seen_[k] = stamp_;
-          if (SDL_HasIntersection(&box, &rects_[k])) f(rects_[k]);
+          if (Overlap(box, rects[k]) && f(rects[k])) return true;
         }
       }
+    return false;
   }
-
- private:
-  static constexpr int kTile = 16;
-  static int FloorTile(int v) { return v >= 0 ? v / kTile : -((-v + kTile - 1) / kTile); }
-  const std::vector<SDL_Rect>& rects_;
+  const std::vector<SDL_Rect>* rects_ = nullptr;
   int x0_ = 0, y0_ = 0, cols_ = 0, rows_ = 0;
-  std::vector<uint32_t> start_, list_, seen_;
+  std::vector<uint32_t> start_, fill_, list_, seen_;
   uint32_t stamp_ = 0;
+};
+
+// What one replay of a region works with, kept so that a frame allocates nothing.
+struct RegionScratch {
+  RectGrid grid;
+  std::vector<SDL_Rect> boxes;
+  std::vector<SDL_Vertex> part;
 };
 
 }  // namespace
 
 void DisplayList::ReplayRegion(SDL_Renderer* renderer, const std::vector<SDL_Rect>& rects,
                                const PixelTarget* pixels) const {
-  std::vector<SDL_Rect> boxes;
-  std::vector<SDL_Vertex> part;
-  std::unique_ptr<RectGrid> grid;
+  static thread_local RegionScratch scratch;
+  RectGrid& grid = scratch.grid;
+  std::vector<SDL_Rect>& boxes = scratch.boxes;
+  std::vector<SDL_Vertex>& part = scratch.part;
+  grid.Reset(rects);
   const bool direct = pixels && Blendable(pixels->surface);
   for (const Command& c : commands_) {
-    bool touches = false;
-    for (const SDL_Rect& r : rects) touches = touches || SDL_HasIntersection(&r, &c.box);
-    if (!touches) continue;
-    if (pixels && Fillable(c, vertices_, *pixels)) {
+    if (!grid.Touches(c.box)) continue;
+    if (pixels && Fillable(c, *pixels)) {
       // Each triangle into the rectangles it reaches (they do not overlap: the order of what
       // covers a pixel stays the painter's).
       SDL_RenderFlush(renderer);
-      if (!grid) grid = std::make_unique<RectGrid>(rects);
       SDL_Surface* s = pixels->surface;
       for (uint32_t t = 0; t + 2 < c.count; t += 3) {
         const SDL_Vertex* v = vertices_.data() + c.first + t;
         SDL_Rect box = TriangleBox(v);
         if (c.clipped && !SDL_IntersectRect(&box, &c.clip, &box)) continue;
         const uint32_t color = SDL_MapRGBA(s->format, v[0].color.r, v[0].color.g, v[0].color.b, v[0].color.a);
-        grid->Overlapping(box, [&](const SDL_Rect& r) {
+        grid.Overlapping(box, [&](const SDL_Rect& r) {
           SDL_Rect clip = r, area;
           if (c.clipped && !SDL_IntersectRect(&r, &c.clip, &clip)) return;
           if (DrawArea(*pixels, &clip, area)) FillTriangle(*pixels, area, v, color);
@@ -671,7 +766,7 @@ void DisplayList::ReplayRegion(SDL_Renderer* renderer, const std::vector<SDL_Rec
       continue;
     }
     if (c.sliced) {
-      for (const SDL_Rect& r : rects) DrawSlice(renderer, c, r);
+      grid.Overlapping(c.box, [&](const SDL_Rect& r) { DrawSlice(renderer, c, r); });
       continue;
     }
     if (!c.exact && !(direct && c.white)) {
@@ -684,26 +779,26 @@ void DisplayList::ReplayRegion(SDL_Renderer* renderer, const std::vector<SDL_Rec
       boxes.resize(c.count / 3);
       for (size_t t = 0; t < boxes.size(); ++t) boxes[t] = TriangleBox(vertices_.data() + c.first + 3 * t);
     }
-    for (const SDL_Rect& r : rects) {
+    grid.Overlapping(c.box, [&](const SDL_Rect& r) {
       SDL_Rect clip = r;
-      if (!SDL_HasIntersection(&r, &c.box) || (c.clipped && !SDL_IntersectRect(&r, &c.clip, &clip))) continue;
+      if (c.clipped && !SDL_IntersectRect(&r, &c.clip, &clip)) return;
       if (!flat) {
         Draw(renderer, c, &clip, vertices_, pixels);
-        continue;
+        return;
       }
       // Only the triangles that reach into this part: the rest would be clipped away anyway.
       part.clear();
       for (size_t t = 0; t < boxes.size(); ++t)
-        if (SDL_HasIntersection(&boxes[t], &clip)) {
+        if (Overlap(boxes[t], clip)) {
           const SDL_Vertex* v = vertices_.data() + c.first + 3 * t;
           part.insert(part.end(), v, v + 3);
         }
-      if (part.empty()) continue;
+      if (part.empty()) return;
       Command piece = c;
       piece.first = 0;
       piece.count = static_cast<uint32_t>(part.size());
       Draw(renderer, piece, &clip, part);
-    }
+    });
   }
   SDL_RenderSetClipRect(renderer, nullptr);
 }

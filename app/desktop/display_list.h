@@ -86,6 +86,8 @@ class DisplayList {
     bool sliced = false;
     // Not exact, but BlendWhite draws it, and there it clips exactly (a flipped panel corner).
     bool white = false;
+    // Geometry without a texture, each triangle of one colour and within reach: FillFlat's.
+    bool oneColour = false;
   };
   void Add(Command& c, float x0, float y0, float x1, float y1);
   static void Draw(SDL_Renderer* renderer, const Command& c, const SDL_Rect* clip, const std::vector<SDL_Vertex>& vertices,
@@ -93,7 +95,7 @@ class DisplayList {
   static bool BlendWhite(SDL_Renderer* renderer, const Command& c, const SDL_Rect* clip, const PixelTarget& pixels);
   // Whether BlendWhite and FillFlat can write the surface's pixels themselves.
   static bool Blendable(const SDL_Surface* surface);
-  static bool Fillable(const Command& c, const std::vector<SDL_Vertex>& vertices, const PixelTarget& pixels);
+  static bool Fillable(const Command& c, const PixelTarget& pixels);
   static bool FillFlat(SDL_Renderer* renderer, const Command& c, const SDL_Rect* clip,
                        const std::vector<SDL_Vertex>& vertices, const PixelTarget& pixels);
   static void DrawSlice(SDL_Renderer* renderer, const Command& c, const SDL_Rect& part);

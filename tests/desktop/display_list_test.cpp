@@ -188,11 +188,12 @@ TEST(DisplayListPixels, BlendingAWhiteTextureDirectlyGivesTheRenderersPixels) {
         surface = SDL_CreateRGBSurfaceWithFormat(0, kSize, kSize, 32, format);
         SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
         ASSERT_NE(renderer, nullptr) << SDL_GetError();
-        // Every alpha a texel can have, and a background of many colours and alphas.
+        // Every alpha a texel can have, with clear runs (a disc's corners), and a background of
+        // many colours and alphas (and, every other row, none in its fourth byte).
         std::vector<uint8_t> alpha(kTex * kTex);
         std::vector<uint32_t> texels(alpha.size());
-        for (size_t i = 0; i < alpha.size(); ++i) {
-          alpha[i] = static_cast<uint8_t>(i * 37 % 256);
+        for (size_t i = 0, j = 0; i < alpha.size(); ++i) {
+          alpha[i] = i % kTex < 4 || i / kTex < 3 ? 0 : static_cast<uint8_t>(j++ * 37 % 256);
           texels[i] = (uint32_t{alpha[i]} << 24) | 0xffffffu;
         }
         SDL_Texture* white = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, kTex, kTex);
@@ -200,7 +201,8 @@ TEST(DisplayListPixels, BlendingAWhiteTextureDirectlyGivesTheRenderersPixels) {
         SDL_SetTextureBlendMode(white, SDL_BLENDMODE_BLEND);
         for (int y = 0; y < kSize; ++y)
           for (int x = 0; x < kSize; ++x)
-            static_cast<uint32_t*>(surface->pixels)[y * surface->pitch / 4 + x] = 0x9e3779b9u * (y * kSize + x + 1);
+            static_cast<uint32_t*>(surface->pixels)[y * surface->pitch / 4 + x] =
+                0x9e3779b9u * (y * kSize + x + 1) & (y % 2 ? 0x00ffffffu : 0xffffffffu);
         DisplayList list;
         const SDL_Rect clip{10, 9, 9, 13};
         if (c.clipped) list.SetClip(&clip);
