@@ -287,6 +287,12 @@ class GameObject : public Object {
       if (auto* t = detail::ComponentAs<T>(c.get()); t && !c->destroyQueued_) out.push_back(t);
     return out;
   }
+  // f(T&) for each of GetComponents, without gathering them (f must not add or remove any).
+  template <typename T, typename F>
+  void EachComponent(F&& f) const {
+    for (auto& c : components_)
+      if (auto* t = detail::ComponentAs<T>(c.get()); t && !c->destroyQueued_) f(*t);
+  }
   // This object and everything below it, depth first in hierarchy order.
   template <typename T>
   std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {

@@ -1,10 +1,10 @@
 #include "app/desktop/text_renderer.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <fstream>
 #include <iterator>
-#include <sstream>
 
 #include "app/desktop/geometry.h"
 #include "app/desktop/icon_cache.h"
@@ -227,14 +227,28 @@ TextRenderer::Entry* TextRenderer::Render(const engine::Text& text, SDL_FPoint b
                                           float shade) {
   const int basePixels = std::max(4, static_cast<int>(std::lround(text.DisplayFontSize() * pixelsPerUnit)));
   const float maxWidth = box.x;
-  std::ostringstream key;
-  key << text.text << '\x1f' << basePixels << '\x1f' << text.bold << text.wrapping << text.richText << '\x1f'
-      << static_cast<int>(text.horizontalAlignment) << '\x1f' << (text.wrapping ? static_cast<int>(maxWidth) : -1)
-      << '\x1f' << static_cast<int>(box.x) << 'x' << static_cast<int>(box.y) << '\x1f'
-      << static_cast<int>(text.color.r * 255) << ',' << static_cast<int>(text.color.g * 255) << ','
-      << static_cast<int>(text.color.b * 255) << '\x1f' << static_cast<int>(shade * 100);
-  for (auto& s : text.spriteAsset) key << '\x1f' << s;
-  std::string k = key.str();
+  // Asked for every text every frame: built in a kept string, not a stream.
+  std::string& k = key_;
+  k.assign(text.text);
+  auto number = [&k](char before, int v) {
+    char digits[16];
+    k += before;
+    k.append(digits, std::to_chars(digits, digits + sizeof digits, v).ptr);
+  };
+  number('\x1f', basePixels);
+  k += '\x1f';
+  k += text.bold ? '1' : '0';
+  k += text.wrapping ? '1' : '0';
+  k += text.richText ? '1' : '0';
+  number('\x1f', static_cast<int>(text.horizontalAlignment));
+  number('\x1f', text.wrapping ? static_cast<int>(maxWidth) : -1);
+  number('\x1f', static_cast<int>(box.x));
+  number('x', static_cast<int>(box.y));
+  number('\x1f', static_cast<int>(text.color.r * 255));
+  number(',', static_cast<int>(text.color.g * 255));
+  number(',', static_cast<int>(text.color.b * 255));
+  number('\x1f', static_cast<int>(shade * 100));
+  for (auto& s : text.spriteAsset) k.append(1, '\x1f').append(s);
   if (auto it = cache_.find(k); it != cache_.end()) {
     it->second.lastUsed = frame_;
     return &it->second;

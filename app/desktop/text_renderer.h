@@ -78,6 +78,7 @@ class TextRenderer {
   };
   std::map<std::pair<bool, int>, FontSlot> fonts_;
   std::unordered_map<std::string, Entry> cache_;
+  std::string key_;  // Render's, kept for its room
   long long frame_ = 0;
 };
 

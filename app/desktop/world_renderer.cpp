@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <cmath>
 
@@ -569,9 +570,18 @@ void WorldRenderer::DrawEffects(GeometryBatch& batch, engine::Scene& scene, cons
 }
 
 void WorldRenderer::EmitParts(GeometryBatch& batch, DrawList& list) {
-  std::stable_sort(list.parts.begin(), list.parts.end(), [](const PartDraw& a, const PartDraw& b) {
+  // By pass, then far to near, then as added (parts are added in the order of their vertices):
+  // a stable order without the buffer a stable sort takes every frame. Depths are ordered as
+  // their bits are, so that one that is not a number still sorts somewhere.
+  auto nearness = [](float depth) {
+    const uint32_t bits = std::bit_cast<uint32_t>(depth + 0.0f);  // -0 as 0
+    return bits & 0x80000000u ? bits : ~bits & 0x7fffffffu;
+  };
+  std::sort(list.parts.begin(), list.parts.end(), [&](const PartDraw& a, const PartDraw& b) {
     if (a.pass != b.pass) return a.pass < b.pass;
-    return a.depth > b.depth;
+    const uint32_t na = nearness(a.depth), nb = nearness(b.depth);
+    if (na != nb) return na < nb;
+    return a.first < b.first;
   });
   for (const PartDraw& p : list.parts) {
     if (p.texture) {

@@ -6,11 +6,11 @@ template <typename Fn>
 void ForEachGroup(const GameObject* go, Fn&& fn) {
   for (const GameObject* g = go; g; g = g->parent()) {
     bool stop = false;
-    for (CanvasGroup* cg : g->GetComponents<CanvasGroup>()) {
-      if (!cg->enabled()) continue;
-      fn(*cg);
-      stop = stop || cg->ignoreParentGroups;
-    }
+    g->EachComponent<CanvasGroup>([&](const CanvasGroup& cg) {
+      if (!cg.enabled()) return;
+      fn(cg);
+      stop = stop || cg.ignoreParentGroups;
+    });
     if (stop) return;
   }
 }
