@@ -36,6 +36,21 @@ uint64_t MixBytes(uint64_t h, const void* data, size_t size) {
   return h;
 }
 
+// floor and ceil as whole numbers, asked several times for every triangle of a frame: below 2^24
+// a float's whole part is its cut towards zero, one off when that cut moved it the other way
+// (the library's floorf is a call on a plain x86-64). Beyond, the library's own.
+constexpr float kWholeBeyond = 16777216.0f;
+inline int FloorToInt(float v) {
+  if (!(std::abs(v) < kWholeBeyond)) return static_cast<int>(std::floor(v));
+  const int t = static_cast<int>(v);
+  return t - (static_cast<float>(t) > v);
+}
+inline int CeilToInt(float v) {
+  if (!(std::abs(v) < kWholeBeyond)) return static_cast<int>(std::ceil(v));
+  const int t = static_cast<int>(v);
+  return t + (static_cast<float>(t) < v);
+}
+
 }  // namespace
 
 uint64_t TextureSerial(SDL_Texture* texture) {
@@ -132,8 +147,8 @@ void DisplayList::Add(Command& c, float x0, float y0, float x1, float y1) {
   c.key = h;
   key_ = Mix(key_, h);
   // Renderers round edges either way: a pixel of margin all round.
-  const int bx0 = static_cast<int>(std::floor(x0)) - 1, by0 = static_cast<int>(std::floor(y0)) - 1;
-  const int bx1 = static_cast<int>(std::ceil(x1)) + 1, by1 = static_cast<int>(std::ceil(y1)) + 1;
+  const int bx0 = FloorToInt(x0) - 1, by0 = FloorToInt(y0) - 1;
+  const int bx1 = CeilToInt(x1) + 1, by1 = CeilToInt(y1) + 1;
   c.box = {bx0, by0, bx1 - bx0, by1 - by0};
   if (c.clipped && !SDL_IntersectRect(&c.box, &c.clip, &c.box)) c.box = {0, 0, 0, 0};
   commands_.push_back(c);
@@ -471,15 +486,20 @@ SDL_Rect TriangleBox(const SDL_Vertex* v) {
     x0 = std::min(x0, v[i].position.x), x1 = std::max(x1, v[i].position.x);
     y0 = std::min(y0, v[i].position.y), y1 = std::max(y1, v[i].position.y);
   }
-  const int bx0 = static_cast<int>(std::floor(x0)) - 1, by0 = static_cast<int>(std::floor(y0)) - 1;
-  const int bx1 = static_cast<int>(std::ceil(x1)) + 1, by1 = static_cast<int>(std::ceil(y1)) + 1;
+  const int bx0 = FloorToInt(x0) - 1, by0 = FloorToInt(y0) - 1;
+  const int bx1 = CeilToInt(x1) + 1, by1 = CeilToInt(y1) + 1;
   return {bx0, by0, bx1 - bx0, by1 - by0};
 }
 
 // The software renderer puts a flat triangle's corners on whole pixels, cutting towards zero:
 // a corner that moves within a pixel draws the same pixels. The same floor and ceiling keep
 // that true under any whole-pixel viewport offset.
-bool SamePixel(float a, float b) { return std::floor(a) == std::floor(b) && std::ceil(a) == std::ceil(b); }
+bool SamePixel(float a, float b) {
+  if (a == b) return true;
+  if (!(std::abs(a) < kWholeBeyond && std::abs(b) < kWholeBeyond))
+    return std::floor(a) == std::floor(b) && std::ceil(a) == std::ceil(b);
+  return FloorToInt(a) == FloorToInt(b) && CeilToInt(a) == CeilToInt(b);
+}
 
 bool SameTriangle(const SDL_Vertex* a, const SDL_Vertex* b) {
   if (std::memcmp(a, b, 3 * sizeof(SDL_Vertex)) == 0) return true;
