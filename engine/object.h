@@ -213,21 +213,31 @@ class Component : public Object {
 
 namespace detail {
 // dynamic_cast<T*>(c), remembered per concrete type: lookups run every frame, and a table
-// answers faster than walking the type's bases. The offset of a base is fixed per type.
+// answers faster than walking the type's bases. The offset of a base is fixed per type. A few
+// slots by the type's address answer first (no hashing, one cache line); the table holds all.
 template <typename T>
 T* ComponentAs(Component* c) {
   if constexpr (std::is_same_v<T, Component>) {
     return c;
   } else {
+    struct Slot {
+      const std::type_info* type = nullptr;
+      std::ptrdiff_t offset = 0;
+    };
+    static thread_local Slot slots[16];
     static thread_local std::unordered_map<const std::type_info*, std::ptrdiff_t> offsets;
     const std::type_info* type = &typeid(*c);
-    auto it = offsets.find(type);
-    if (it == offsets.end()) {
-      T* t = dynamic_cast<T*>(c);
-      std::ptrdiff_t off = t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c) : PTRDIFF_MIN;
-      it = offsets.emplace(type, off).first;
+    Slot& slot = slots[(reinterpret_cast<std::uintptr_t>(type) >> 3) % 16];
+    if (slot.type != type) {
+      auto it = offsets.find(type);
+      if (it == offsets.end()) {
+        T* t = dynamic_cast<T*>(c);
+        std::ptrdiff_t off = t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c) : PTRDIFF_MIN;
+        it = offsets.emplace(type, off).first;
+      }
+      slot = {type, it->second};
     }
-    return it->second == PTRDIFF_MIN ? nullptr : reinterpret_cast<T*>(reinterpret_cast<char*>(c) + it->second);
+    return slot.offset == PTRDIFF_MIN ? nullptr : reinterpret_cast<T*>(reinterpret_cast<char*>(c) + slot.offset);
   }
 }
 }  // namespace detail
