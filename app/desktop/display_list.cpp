@@ -51,6 +51,19 @@ inline int CeilToInt(float v) {
   return t + (static_cast<float>(t) < v);
 }
 
+// SDL_IntersectRect, inline (asked thousands of times a frame): the overlap of a and b in `out`
+// (which may be either), and whether it has pixels; empty inputs give an empty answer.
+inline bool Intersect(const SDL_Rect& a, const SDL_Rect& b, SDL_Rect& out) {
+  if (a.w <= 0 || a.h <= 0 || b.w <= 0 || b.h <= 0) {
+    out.w = out.h = 0;
+    return false;
+  }
+  const int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+  const int x1 = std::min(a.x + a.w, b.x + b.w), y1 = std::min(a.y + a.h, b.y + b.h);
+  out = {x0, y0, x1 - x0, y1 - y0};
+  return out.w > 0 && out.h > 0;
+}
+
 }  // namespace
 
 uint64_t TextureSerial(SDL_Texture* texture) {
@@ -150,7 +163,7 @@ void DisplayList::Add(Command& c, float x0, float y0, float x1, float y1) {
   const int bx0 = FloorToInt(x0) - 1, by0 = FloorToInt(y0) - 1;
   const int bx1 = CeilToInt(x1) + 1, by1 = CeilToInt(y1) + 1;
   c.box = {bx0, by0, bx1 - bx0, by1 - by0};
-  if (c.clipped && !SDL_IntersectRect(&c.box, &c.clip, &c.box)) c.box = {0, 0, 0, 0};
+  if (c.clipped && !Intersect(c.box, c.clip, c.box)) c.box = {0, 0, 0, 0};
   commands_.push_back(c);
 }
 
@@ -232,10 +245,10 @@ namespace {
 bool DrawArea(const PixelTarget& pixels, const SDL_Rect* clip, SDL_Rect& area) {
   area = pixels.view;
   const SDL_Rect bounds{0, 0, pixels.surface->w, pixels.surface->h};
-  if (!SDL_IntersectRect(&area, &bounds, &area)) return false;
+  if (!Intersect(area, bounds, area)) return false;
   if (!clip) return true;
   const SDL_Rect within{clip->x + pixels.view.x, clip->y + pixels.view.y, clip->w, clip->h};
-  return SDL_IntersectRect(&area, &within, &area);
+  return Intersect(area, within, area);
 }
 
 int64_t FloorDiv(int64_t a, int64_t b) {  // b > 0
@@ -261,7 +274,7 @@ void FillTriangle(const PixelTarget& pixels, const SDL_Rect& area, const SDL_Ver
   const int64_t y0 = std::min({p[0].y, p[1].y, p[2].y}), y1 = std::max({p[0].y, p[1].y, p[2].y});
   SDL_Rect box{static_cast<int>(x0 >> 1), static_cast<int>(y0 >> 1), static_cast<int>((x1 - x0) >> 1),
                static_cast<int>((y1 - y0) >> 1)};
-  if (!SDL_IntersectRect(&box, &area, &box)) return;
+  if (!Intersect(box, area, box)) return;
   const bool clockwise = twice > 0;
   auto topLeft = [clockwise](P a, P b) {
     if (clockwise) return (a.y == b.y && a.x < b.x) || b.y < a.y;
@@ -401,7 +414,7 @@ bool DisplayList::BlendWhite(SDL_Renderer* renderer, const Command& c, const SDL
   const SDL_Rect dst{pixels.view.x + static_cast<int>(c.target.x), pixels.view.y + static_cast<int>(c.target.y), src.w,
                      src.h};
   SDL_Rect out;
-  if (!SDL_IntersectRect(&dst, &area, &out)) return true;
+  if (!Intersect(dst, area, out)) return true;
 
   const BlendTables& tables = BlendTablesFor(c.color, argb);
   // A flipped copy reads its source mirrored (a panel's corners are one quarter, flipped).
@@ -556,7 +569,7 @@ bool DisplayList::ChangedRegion(const DisplayList& before, const DisplayList& af
     while (q < n - p && q < m - p && SameTriangle(ta + 3 * (n - 1 - q), tz + 3 * (m - 1 - q))) ++q;
     auto markClipped = [&](const Command& c, const SDL_Vertex* t) {
       SDL_Rect b = TriangleBox(t);
-      if (!c.clipped || SDL_IntersectRect(&b, &c.clip, &b)) mark(b);
+      if (!c.clipped || Intersect(b, c.clip, b)) mark(b);
     };
     if (n == m) {
       // Paired one by one: most of a swaying crop's triangles stay on their pixels.
@@ -646,8 +659,8 @@ void DisplayList::DrawSlice(SDL_Renderer* renderer, const Command& c, const SDL_
   const SDL_Rect whole{static_cast<int>(c.target.x), static_cast<int>(c.target.y), static_cast<int>(c.target.w),
                        static_cast<int>(c.target.h)};
   SDL_Rect clip = part, cut;
-  if (c.clipped && !SDL_IntersectRect(&part, &c.clip, &clip)) return;
-  if (!SDL_IntersectRect(&whole, &clip, &cut)) return;
+  if (c.clipped && !Intersect(part, c.clip, clip)) return;
+  if (!Intersect(whole, clip, cut)) return;
   // A side copied one to one moves its source with the cut; a side stretched from one pixel
   // keeps it.
   SDL_Rect source = c.source;
@@ -775,11 +788,11 @@ void DisplayList::ReplayRegion(SDL_Renderer* renderer, const std::vector<SDL_Rec
       for (uint32_t t = 0; t + 2 < c.count; t += 3) {
         const SDL_Vertex* v = vertices_.data() + c.first + t;
         SDL_Rect box = TriangleBox(v);
-        if (c.clipped && !SDL_IntersectRect(&box, &c.clip, &box)) continue;
+        if (c.clipped && !Intersect(box, c.clip, box)) continue;
         const uint32_t color = SDL_MapRGBA(s->format, v[0].color.r, v[0].color.g, v[0].color.b, v[0].color.a);
         grid.Overlapping(box, [&](const SDL_Rect& r) {
           SDL_Rect clip = r, area;
-          if (c.clipped && !SDL_IntersectRect(&r, &c.clip, &clip)) return;
+          if (c.clipped && !Intersect(r, c.clip, clip)) return;
           if (DrawArea(*pixels, &clip, area)) FillTriangle(*pixels, area, v, color);
         });
       }
@@ -801,7 +814,7 @@ void DisplayList::ReplayRegion(SDL_Renderer* renderer, const std::vector<SDL_Rec
     }
     grid.Overlapping(c.box, [&](const SDL_Rect& r) {
       SDL_Rect clip = r;
-      if (c.clipped && !SDL_IntersectRect(&r, &c.clip, &clip)) return;
+      if (c.clipped && !Intersect(r, c.clip, clip)) return;
       if (!flat) {
         Draw(renderer, c, &clip, vertices_, pixels);
         return;
