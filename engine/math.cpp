@@ -22,6 +22,8 @@ Color Color::FromHex(const char* hex) {
 }
 
 Quat Quat::FromEuler(Vec3 d) {
+  // Most parts and objects are not turned at all: the product below is exactly this.
+  if (d.x == 0 && d.y == 0 && d.z == 0) return {0, 0, 0, 1};
   // Order z, then x, then y (yaw outermost).
   float hx = d.x * kDeg2Rad * 0.5f, hy = d.y * kDeg2Rad * 0.5f, hz = d.z * kDeg2Rad * 0.5f;
   Quat qx{std::sin(hx), 0, 0, std::cos(hx)};
