@@ -1,6 +1,7 @@
 #include "engine/ui/rect_transform.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "engine/camera.h"
@@ -218,6 +219,16 @@ Rect RectTransform::GetWorldRect() const {
   Vec2 mn, mx;
   CornersFor(size(), mn, mx);  // the size once: localMin and localMax would each ask for it
   const Transform& t = transform();
+  // Asked for every drawn element every frame, and mostly nothing under it moved: the corners
+  // are taken up and down the transforms again only when something they pass through changed.
+  const Canvas* c = canvas();
+  WorldRectInputs in;
+  in.stamp = t.Stamp();
+  in.canvasStamp = c ? c->transform().Stamp() : 0;
+  in.canvas = c;
+  in.min = mn, in.max = mx;
+  in.canvasSize = c ? c->size() : ReferenceSize();
+  if (hasWorldRect_ && in.Same(worldRectInputs_)) return worldRect_;
   const Vec3 corners[4] = {{mn.x, mn.y, 0}, {mx.x, mn.y, 0}, {mn.x, mx.y, 0}, {mx.x, mx.y, 0}};
   float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
   for (int i = 0; i < 4; ++i) {
@@ -227,7 +238,10 @@ Rect RectTransform::GetWorldRect() const {
     if (i == 0 || p.y < y0) y0 = p.y;
     if (i == 0 || p.y > y1) y1 = p.y;
   }
-  return {x0, y0, x1 - x0, y1 - y0};
+  worldRectInputs_ = in;
+  worldRect_ = {x0, y0, x1 - x0, y1 - y0};
+  hasWorldRect_ = true;
+  return worldRect_;
 }
 
 Rect RectTransform::GetScreenRect() const {

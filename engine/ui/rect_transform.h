@@ -13,6 +13,7 @@
 // The Transform's local position is kept equal to the pivot's place in the parent rectangle,
 // so moving the Transform (local or world) moves the rectangle, and anchoredPosition follows;
 // a parent that changes size carries its anchored children along.
+#include <cstring>
 #include <vector>
 
 #include "engine/object.h"
@@ -110,6 +111,22 @@ class RectTransform : public Component {
   };
   const Links& Linked() const;
   mutable Links links_;
+
+  // GetWorldRect's answer and everything it was worked out from: the transforms by their stamps
+  // (which move with any change of them or above them), the corners and the canvas's size.
+  struct WorldRectInputs {
+    unsigned long long stamp = 0, canvasStamp = 0;
+    const Canvas* canvas = nullptr;
+    Vec2 min{}, max{}, canvasSize{};
+    bool Same(const WorldRectInputs& o) const {  // the floats bit for bit: a -0 is not a 0
+      auto same = [](Vec2 a, Vec2 b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+      return stamp == o.stamp && canvasStamp == o.canvasStamp && canvas == o.canvas && same(min, o.min) &&
+             same(max, o.max) && same(canvasSize, o.canvasSize);
+    }
+  };
+  mutable WorldRectInputs worldRectInputs_;
+  mutable Rect worldRect_{};
+  mutable bool hasWorldRect_ = false;
 };
 
 }  // namespace engine
