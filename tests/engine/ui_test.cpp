@@ -155,6 +155,14 @@ TEST_F(UiTest, RectsFollowWhatChangesAboveThem) {
   ExpectRect(child->GetWorldRect(), {-200, 0, 50, 50});  // no rectangle above: the canvas's size
   RectTransform::Ensure(*plain);
   ExpectRect(child->GetWorldRect(), {290, 910, 50, 50});
+
+  // A turn two levels up turns a rectangle already asked for.
+  RectTransform* turned = Box(leaf->gameObject(), "turned", {0, 0}, {40, 20});
+  const Rect before = turned->GetWorldRect();
+  p2->transform().SetLocalRotation(Quat::FromEuler({0, 0, 90}));
+  const Rect after = turned->GetWorldRect();
+  EXPECT_NEAR(after.width, before.height, 1e-3f);
+  EXPECT_NEAR(after.height, before.width, 1e-3f);
 }
 
 TEST_F(UiTest, SetLayoutIsTheSettersAtOnce) {
