@@ -259,6 +259,37 @@ void WorldRenderer::AddModel(DrawList& list, const engine::Model& model, const e
   const engine::Transform& tr = model.transform();
   const double time = ambientTime_ + model.animationOffset;
   const bool still = engine::motion::Reduced();
+  // Most of a scene stands still: a model that moves by itself only while held, and one with a
+  // billboard never (its icon is asked for every frame, or the icon cache lets it go).
+  bool moves = look && look->animation.Any(), billboard = false;
+  auto scan = [&](const std::vector<engine::ModelPart>& parts) {
+    for (const engine::ModelPart& p : parts) {
+      moves = moves || p.animation.Any();
+      billboard = billboard || p.shape == engine::ModelShape::Billboard;
+    }
+  };
+  if (look) scan(look->parts);
+  scan(model.parts);
+  ModelMemo* memo = nullptr;
+  if ((!moves || held_) && !billboard) {
+    CachedModel& cached = parts_[&model];
+    cached.frame = frame_;
+    memo = &cached.memo;
+    auto sameTint = [](const Color& a, const Color& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    if (memo->made && memo->projKey == projKey_ && memo->stamp == tr.Stamp() && memo->look == look &&
+        sameTint(memo->tint, model.tint) && memo->castShadow == model.castShadow && memo->still == still &&
+        (!moves || memo->time == time) && memo->codeParts == model.parts) {
+      const size_t base = list.vertices.size();
+      list.vertices.insert(list.vertices.end(), memo->vertices.begin(), memo->vertices.end());
+      for (PartDraw d : memo->parts) {
+        d.first += base;
+        list.parts.push_back(d);
+      }
+      list.shadows.insert(list.shadows.end(), memo->shadows.begin(), memo->shadows.end());
+      return;
+    }
+  }
+  const size_t firstVertex = list.vertices.size(), firstPart = list.parts.size(), firstShadow = list.shadows.size();
   Affine world = Affine::From(tr.rotation(), tr.lossyScale(), tr.position());
   Affine lookXf;
   bool ground = look && look->ground;
@@ -426,6 +457,21 @@ void WorldRenderer::AddModel(DrawList& list, const engine::Model& model, const e
   if (look)
     for (auto& p : look->parts) addPart(p, false, index++);
   for (auto& p : model.parts) addPart(p, true, index++);
+  if (memo) {
+    memo->made = true;
+    memo->projKey = projKey_;
+    memo->stamp = tr.Stamp();
+    memo->look = look;
+    memo->tint = model.tint;
+    memo->castShadow = model.castShadow;
+    memo->still = still;
+    memo->time = time;
+    memo->codeParts = model.parts;
+    memo->vertices.assign(list.vertices.begin() + static_cast<long>(firstVertex), list.vertices.end());
+    memo->parts.assign(list.parts.begin() + static_cast<long>(firstPart), list.parts.end());
+    for (PartDraw& d : memo->parts) d.first -= firstVertex;
+    memo->shadows.assign(list.shadows.begin() + static_cast<long>(firstShadow), list.shadows.end());
+  }
 }
 
 void WorldRenderer::PlaceShadows(const engine::CameraProjection& proj) {

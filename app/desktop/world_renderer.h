@@ -118,9 +118,25 @@ class WorldRenderer {
     uint64_t key = 0;
     std::vector<SDL_Vertex> vertices;
   };
+  // A whole model that stays put: what it added to its list, and everything that was made from.
+  // Its transform is known by its stamp, which moves with any change of it or above it.
+  struct ModelMemo {
+    bool made = false;
+    uint64_t projKey = 0;
+    unsigned long long stamp = 0;
+    const engine::Look* look = nullptr;
+    engine::Color tint;
+    bool castShadow = false, still = false;
+    double time = 0;  // a moving model's, while held
+    std::vector<engine::ModelPart> codeParts;
+    std::vector<SDL_Vertex> vertices;
+    std::vector<PartDraw> parts;  // `first` from the memo's own vertices
+    std::vector<ShadowDraw> shadows;
+  };
   struct CachedModel {
     uint64_t frame = 0;
     std::vector<CachedPart> parts;
+    ModelMemo memo;
   };
   std::unordered_map<const engine::Model*, CachedModel> parts_;
   std::vector<SDL_FPoint> outline_;

@@ -5,7 +5,9 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "app/desktop/frame_renderer.h"
 #include "engine/camera.h"
@@ -86,6 +88,58 @@ TEST_F(WorldEdges, APartReachingIntoTheViewIsDrawnAndOneJustBeyondIsNot) {
       EXPECT_FALSE(drawnAt(-4.0f)) << what;
       EXPECT_TRUE(drawnAt(2.0f)) << what << ", back in";
     }
+  }
+}
+
+// A model that stays put is drawn from what it gave last frame; after any change to it, or
+// above it, the picture is the one a renderer that never saw it before draws.
+TEST_F(WorldEdges, AModelKeptFromLastFrameFollowsEveryChange) {
+  engine::Runtime rt{{nullptr, ::testing::TempDir() + "/world_kept", 1}};
+  engine::Screen::SetSize(kW, kH);
+  engine::GameObject* camObj = rt.GetScene().CreateObject("Camera");
+  camObj->transform().SetEulerAngles({60, 0, 0});
+  camObj->transform().SetPosition({0, 12, -7});
+  camObj->AddComponent<engine::Camera>();
+  engine::GameObject* group = rt.GetScene().CreateObject("Group");
+  engine::GameObject* boxObj = rt.GetScene().CreateObject("Box", group);
+  auto* model = boxObj->AddComponent<engine::Model>();
+  engine::ModelPart part;
+  part.color = engine::Color{0.9f, 0.1f, 0.1f, 1};
+  model->parts.push_back(part);
+  rt.Tick(1 / 60.0f);
+  const SDL_Rect view{0, 0, kW, kH};
+  Tillwright::Desktop::FrameRenderer kept(renderer);
+  kept.Draw(rt, view);
+  auto pixels = [&] {
+    const auto* p = static_cast<const uint32_t*>(surface->pixels);
+    return std::vector<uint32_t>(p, p + static_cast<size_t>(surface->pitch / 4) * kH);
+  };
+  const std::vector<uint32_t> first = pixels();
+  struct Change {
+    const char* what;
+    std::function<void()> apply;
+  } changes[] = {
+      {"the group moved", [&] { group->transform().SetPosition({0.7f, 0, 0.4f}); }},
+      {"the group turned", [&] { group->transform().SetEulerAngles({0, 35, 0}); }},
+      {"the model grown", [&] { boxObj->transform().SetLocalScale({1.5f, 2, 1}); }},
+      {"a new tint", [&] { model->tint = engine::Color{0.5f, 1, 0.5f, 1}; }},
+      {"its part recoloured", [&] { model->parts[0].color = engine::Color{0.1f, 0.2f, 0.9f, 1}; }},
+      {"a part more", [&] {
+         engine::ModelPart more;
+         more.shape = engine::ModelShape::Sphere;
+         more.offset = {0, 1, 0};
+         model->parts.push_back(more);
+       }},
+      {"the camera moved", [&] { camObj->transform().SetPosition({1, 12, -7}); }},
+  };
+  for (const Change& change : changes) {
+    change.apply();
+    kept.Draw(rt, view);
+    const std::vector<uint32_t> drawn = pixels();
+    Tillwright::Desktop::FrameRenderer fresh(renderer);
+    fresh.Draw(rt, view);
+    EXPECT_TRUE(drawn == pixels()) << change.what;
+    EXPECT_FALSE(drawn == first) << change.what << ": the change shows";
   }
 }
 
