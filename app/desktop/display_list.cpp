@@ -64,6 +64,20 @@ inline bool Intersect(const SDL_Rect& a, const SDL_Rect& b, SDL_Rect& out) {
   return out.w > 0 && out.h > 0;
 }
 
+// SDL_HasIntersection's answer, inline: both boxes have pixels and share some.
+bool Overlap(const SDL_Rect& a, const SDL_Rect& b) {
+  return a.w > 0 && a.h > 0 && b.w > 0 && b.h > 0 && a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h &&
+         b.y < a.y + a.h;
+}
+
+// The pixels something within these bounds may touch: renderers round edges either way, so a
+// pixel of margin all round.
+SDL_Rect PixelBox(float x0, float y0, float x1, float y1) {
+  const int bx0 = FloorToInt(x0) - 1, by0 = FloorToInt(y0) - 1;
+  const int bx1 = CeilToInt(x1) + 1, by1 = CeilToInt(y1) + 1;
+  return {bx0, by0, bx1 - bx0, by1 - by0};
+}
+
 }  // namespace
 
 uint64_t TextureSerial(SDL_Texture* texture) {
@@ -159,10 +173,7 @@ void DisplayList::Add(Command& c, float x0, float y0, float x1, float y1) {
   if (c.kind == Command::Kind::Geometry) h = MixBytes(h, vertices_.data() + c.first, sizeof(SDL_Vertex) * c.count);
   c.key = h;
   key_ = Mix(key_, h);
-  // Renderers round edges either way: a pixel of margin all round.
-  const int bx0 = FloorToInt(x0) - 1, by0 = FloorToInt(y0) - 1;
-  const int bx1 = CeilToInt(x1) + 1, by1 = CeilToInt(y1) + 1;
-  c.box = {bx0, by0, bx1 - bx0, by1 - by0};
+  c.box = PixelBox(x0, y0, x1, y1);
   if (c.clipped && !Intersect(c.box, c.clip, c.box)) c.box = {0, 0, 0, 0};
   commands_.push_back(c);
 }
@@ -492,16 +503,14 @@ void DisplayList::Replay(SDL_Renderer* renderer, const PixelTarget* pixels) cons
 
 namespace {
 
-// The pixels a triangle may touch, a pixel of margin all round (renderers round edges either way).
+// The pixels a triangle may touch.
 SDL_Rect TriangleBox(const SDL_Vertex* v) {
   float x0 = v[0].position.x, x1 = x0, y0 = v[0].position.y, y1 = y0;
   for (int i = 1; i < 3; ++i) {
     x0 = std::min(x0, v[i].position.x), x1 = std::max(x1, v[i].position.x);
     y0 = std::min(y0, v[i].position.y), y1 = std::max(y1, v[i].position.y);
   }
-  const int bx0 = FloorToInt(x0) - 1, by0 = FloorToInt(y0) - 1;
-  const int bx1 = CeilToInt(x1) + 1, by1 = CeilToInt(y1) + 1;
-  return {bx0, by0, bx1 - bx0, by1 - by0};
+  return PixelBox(x0, y0, x1, y1);
 }
 
 // The software renderer puts a flat triangle's corners on whole pixels, cutting towards zero:
@@ -675,12 +684,6 @@ void DisplayList::DrawSlice(SDL_Renderer* renderer, const Command& c, const SDL_
 }
 
 namespace {
-
-// SDL_HasIntersection's answer, inline: both boxes have pixels and share some.
-bool Overlap(const SDL_Rect& a, const SDL_Rect& b) {
-  return a.w > 0 && a.h > 0 && b.w > 0 && b.h > 0 && a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h &&
-         b.y < a.y + a.h;
-}
 
 // The region's rectangles by the tiles they touch: a triangle finds the few it reaches through
 // the tiles under its box, not by asking every one. Kept from frame to frame: no allocation once

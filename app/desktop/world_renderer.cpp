@@ -184,6 +184,21 @@ bool BoxOffScreen(const Affine& toView, Vec3 lo, Vec3 hi, const engine::CameraPr
   return left || right || above || below;
 }
 
+// f(part) for the look's parts, then the model's own.
+template <typename F>
+void EachPart(const engine::Look* look, const engine::Model& model, F&& f) {
+  if (look)
+    for (const engine::ModelPart& p : look->parts) f(p);
+  for (const engine::ModelPart& p : model.parts) f(p);
+}
+
+// Whether the model's look or any of its parts has an idle motion.
+bool MovesByItself(const engine::Look* look, const engine::Model& model) {
+  bool moves = look && look->animation.Any();
+  EachPart(look, model, [&](const engine::ModelPart& p) { moves = moves || p.animation.Any(); });
+  return moves;
+}
+
 }  // namespace
 
 engine::Camera* WorldRenderer::PickCamera() {
@@ -261,15 +276,11 @@ void WorldRenderer::AddModel(DrawList& list, const engine::Model& model, const e
   const bool still = engine::motion::Reduced();
   // Most of a scene stands still: a model that moves by itself only while held, and one with a
   // billboard never (its icon is asked for every frame, or the icon cache lets it go).
-  bool moves = look && look->animation.Any(), billboard = false;
-  auto scan = [&](const std::vector<engine::ModelPart>& parts) {
-    for (const engine::ModelPart& p : parts) {
-      moves = moves || p.animation.Any();
-      billboard = billboard || p.shape == engine::ModelShape::Billboard;
-    }
-  };
-  if (look) scan(look->parts);
-  scan(model.parts);
+  const bool animated = look && look->animation.Any();
+  const bool moves = MovesByItself(look, model);
+  bool billboard = false;
+  EachPart(look, model,
+           [&](const engine::ModelPart& p) { billboard = billboard || p.shape == engine::ModelShape::Billboard; });
   ModelMemo* memo = nullptr;
   if ((!moves || held_) && !billboard) {
     CachedModel& cached = parts_[&model];
@@ -304,7 +315,6 @@ void WorldRenderer::AddModel(DrawList& list, const engine::Model& model, const e
   }
   const Affine toWorld = world * lookXf;
 
-  const bool animated = look && look->animation.Any();
   CachedModel* cachedModel = nullptr;
   auto addPart = [&](const engine::ModelPart& part, bool fromCode, int index) {
     Color base = fromCode ? looks_.PartColor(part) : part.color;
@@ -357,10 +367,10 @@ void WorldRenderer::AddModel(DrawList& list, const engine::Model& model, const e
       // is projected once, not every frame. One that moves by itself is kept only while held.
       CachedPart* cached = nullptr;
       uint64_t key = 0;
-      const bool moves = animated || part.animation.Any();
-      if (!moves || held_) {
+      const bool partMoves = animated || part.animation.Any();
+      if (!partMoves || held_) {
         key = KeyOf(projKey_, &full, sizeof full);
-        if (moves) key = KeyOf(key, &time, sizeof time);
+        if (partMoves) key = KeyOf(key, &time, sizeof time);
         key = KeyOf(key, &base, sizeof base);
         const int what[2] = {static_cast<int>(part.shape), segments};
         key = KeyOf(key, what, sizeof what);
@@ -692,10 +702,7 @@ void WorldRenderer::Draw(GeometryBatch& batch, engine::Scene& scene, const engin
       key_.insert(key_.end(), {m->tint.r, m->tint.g, m->tint.b, m->tint.a,
                                static_cast<float>(std::hash<std::string>{}(m->look) & 0xffffff),
                                static_cast<float>(m->parts.size())});
-      bool animated = look->animation.Any();
-      for (auto& p : look->parts) animated = animated || p.animation.Any();
-      for (auto& p : m->parts) animated = animated || p.animation.Any();
-      if (animated) key_.push_back(static_cast<float>(ambientTime_ + m->animationOffset));
+      if (MovesByItself(look, *m)) key_.push_back(static_cast<float>(ambientTime_ + m->animationOffset));
     } else {
       AddModel(standing_, *m, look, proj);
     }
