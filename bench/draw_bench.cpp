@@ -18,12 +18,24 @@
 namespace {
 
 enum class Start { NewGame, LateLevel, LateSave, LateSavePopup };
-enum Drawn { kKept = 0, kWhole = 1, kWhereChanged = 2 };
+enum Drawn { kKept = 0, kWhole = 1, kWhereChanged = 2, kWhereChangedCold = 3 };
+
+// Between a resting window's frames the machine runs other work, and the frame starts with
+// caches that hold nothing of it: this is what such a frame costs. Writing a buffer larger than
+// the caches (outside the timing) leaves them in that state.
+void ForgetCaches() {
+  static std::vector<char> junk(64 << 20);
+  static char next = 1;
+  for (size_t i = 0; i < junk.size(); i += 64) junk[i] = next;
+  ++next;
+  benchmark::DoNotOptimize(junk.data());
+}
 
 // The window's drawn frame at its size and in its pixel format, on SDL's software renderer, of a
 // new game and of a late one: the picture kept (its crops and workers swaying), then drawn whole,
-// or drawn only where it changed since the frame before (what the window does). Each step plays one game frame outside the timing,
-// so the motion is new every time, as on screen.
+// or drawn only where it changed since the frame before (what the window does), with warm or
+// cold caches. Each step plays one game frame outside the timing, so the motion is new every
+// time, as on screen.
 void DrawnFrame(benchmark::State& state, Start start) {
   namespace D = Tillwright::Driver;
   SDL_setenv("SDL_VIDEODRIVER", "dummy", 1);
@@ -84,11 +96,13 @@ void DrawnFrame(benchmark::State& state, Start start) {
       for (auto _ : state) {
         state.PauseTiming();
         driver.Execute("frames 1");
+        const bool cold = state.range(0) == kWhereChangedCold;
+        if (cold) ForgetCaches();
         state.ResumeTiming();
         frame.Record(runtime, view, *list);
         if (state.range(0) == kWhole) {
           frame.Replay(*list, view);
-        } else if (state.range(0) == kWhereChanged) {
+        } else if (state.range(0) == kWhereChanged || cold) {
           if (Tillwright::Desktop::DisplayList::ChangedRegion(*shown, *list, {w, h}, changed, surface)) {
             frame.ReplayRegion(*list, view, changed);
             ++partly;
@@ -102,7 +116,7 @@ void DrawnFrame(benchmark::State& state, Start start) {
         SDL_RenderFlush(renderer);
         frame.EndFrame();
       }
-      if (state.range(0) == kWhereChanged && state.iterations() > 0) {
+      if ((state.range(0) == kWhereChanged || state.range(0) == kWhereChangedCold) && state.iterations() > 0) {
         const double n = static_cast<double>(state.iterations());
         state.counters["changedShare"] = static_cast<double>(changedPixels) / n / (w * h);
         state.counters["partly"] = static_cast<double>(partly) / n;
@@ -128,6 +142,7 @@ BENCHMARK(BM_DrawnFrameNewGame)
     ->Arg(kKept)
     ->Arg(kWhole)
     ->Arg(kWhereChanged)
+    ->Arg(kWhereChangedCold)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DrawnFrameLateLevel)->ArgName("drawn")->Arg(kKept)->Arg(kWhole)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DrawnFrameLateSave)
@@ -135,5 +150,11 @@ BENCHMARK(BM_DrawnFrameLateSave)
     ->Arg(kKept)
     ->Arg(kWhole)
     ->Arg(kWhereChanged)
+    ->Arg(kWhereChangedCold)
     ->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_DrawnFramePopup)->ArgName("drawn")->Arg(kKept)->Arg(kWhereChanged)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DrawnFramePopup)
+    ->ArgName("drawn")
+    ->Arg(kKept)
+    ->Arg(kWhereChanged)
+    ->Arg(kWhereChangedCold)
+    ->Unit(benchmark::kMicrosecond);

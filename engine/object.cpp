@@ -230,6 +230,7 @@ void GameObject::SetActive(bool active) {
   if (activeSelf_ == active) return;
   bool was = activeInHierarchy();
   activeSelf_ = active;
+  scene_->ActivityChanged();
   bool now = activeInHierarchy();
   if (was != now) PropagateActive(now);
 }

@@ -254,6 +254,7 @@ void Scene::Destroy(GameObject* obj) {
 void Scene::Destroy(Component* c) {
   if (!c || c->destroyQueued_) return;
   c->destroyQueued_ = true;
+  ActivityChanged();
   if (c->shapesLayout_) LayoutChanged(*c->gameObject());  // lookups stop finding it now
   componentDestroyQueue_.emplace_back(c);
 }

@@ -164,6 +164,10 @@ class Scene {
   // components in hierarchy order, kept with this number, holds while it stays. Unique across
   // scenes, so a list kept for one scene never matches another.
   long long OrderEpoch() const { return orderEpoch_; }
+  // Moves whenever an object is activated or deactivated or a component is queued for removal:
+  // with OrderEpoch, a list of what FindObjectsOfType answers for active objects (Listed)
+  // holds while both stay. Unique across scenes, as OrderEpoch.
+  long long ActivityEpoch() const { return activityEpoch_; }
   void Enlist(Component* c);
   void Delist(Component* c);
   void Index(Component* c);
@@ -183,8 +187,10 @@ class Scene {
   void CallOnDestroy(GameObject* obj);
   void EndComponent(Component* c);
   void Reordered() { orderEpoch_ = ++orderClock_; }
+  void ActivityChanged() { activityEpoch_ = ++orderClock_; }
   static inline long long orderClock_ = 0;
   long long orderEpoch_ = ++orderClock_;
+  long long activityEpoch_ = ++orderClock_;
   // Declared before the objects so they outlive them: a component leaves them as it dies.
   ComponentList starts_{ComponentList::Start, this};
   ComponentList updates_{ComponentList::Update, this};

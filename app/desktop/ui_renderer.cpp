@@ -129,10 +129,7 @@ float ShadeFor(engine::Graphic& g) {
 }  // namespace
 
 void UiRenderer::Draw(GeometryBatch& batch, const engine::Scene& scene) {
-  listed_.clear();
-  for (engine::Canvas* c : canvases_.Of(scene))
-    if (engine::Scene::Listed(c, false)) listed_.push_back(c);
-  auto canvases = engine::Canvas::TopmostFirst(listed_);
+  auto canvases = engine::Canvas::TopmostFirst(canvases_.Active(scene));
   for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) DrawNode(batch, (*it)->gameObject(), Xf{});
   batch.Flush();
 }

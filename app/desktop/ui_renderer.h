@@ -62,7 +62,6 @@ class UiRenderer {
   ShapeTextures& shapes_;
   std::set<std::string> warned_;
   InOrder<engine::Canvas> canvases_;
-  std::vector<engine::Canvas*> listed_;
 };
 
 }  // namespace Tillwright::Desktop

@@ -524,8 +524,8 @@ void WorldRenderer::DrawShadows(GeometryBatch& batch) {
 void WorldRenderer::DrawEffects(GeometryBatch& batch, engine::Scene& scene, const engine::CameraProjection& proj) {
   std::vector<Particle>& particles = particles_;
   particles.clear();
-  for (engine::Effect* fx : effects_.Of(scene)) {
-    if (!engine::Scene::Listed(fx, false) || !fx->enabled() || fx->Finished()) continue;
+  for (engine::Effect* fx : effects_.Active(scene)) {
+    if (!fx->enabled() || fx->Finished()) continue;
     passingEffects_ = passingEffects_ || fx->lifetime >= 0;
     const engine::EffectLook& look = looks_.FindEffect(fx->kind);
     const float life = fx->lifetime > 0 ? fx->lifetime : look.duration;
@@ -689,8 +689,8 @@ void WorldRenderer::Draw(GeometryBatch& batch, engine::Scene& scene, const engin
   ++frame_;
   passingEffects_ = false;
   groundModels_.clear();
-  for (engine::Model* m : models_.Of(scene)) {
-    if (!engine::Scene::Listed(m, false) || !m->enabled()) continue;
+  for (engine::Model* m : models_.Active(scene)) {
+    if (!m->enabled()) continue;
     const engine::Look* look = LookOf(*m);
     if (look && look->ground) {
       groundModels_.push_back({m, look});

@@ -275,5 +275,43 @@ TEST_F(SceneIndexTest, TheOrderEpochMovesWithEveryChangeOfTheTypeOrder) {
   EXPECT_NE(other.OrderEpoch(), scene.OrderEpoch());
 }
 
+// The same for what FindObjectsOfType answers without inactive objects: while neither the order
+// nor the activity epoch moves, the answer stands.
+TEST_F(SceneIndexTest, TheActivityEpochMovesWithEveryChangeOfWhatIsActive) {
+  GameObject* a = scene.CreateObject("A");
+  GameObject* b = scene.CreateObject("B");
+  a->AddComponent<Quiet>();
+  Quiet* qb = b->AddComponent<Quiet>();
+  GameObject* child = scene.CreateObject("C", a);
+  Quiet* qc = child->AddComponent<Quiet>();
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    bool moves;
+  };
+  const std::vector<Step> steps = {
+      {"a parent deactivated", [&] { a->SetActive(false); }, true},
+      {"a child deactivated under it", [&] { child->SetActive(false); }, true},
+      {"the parent activated again", [&] { a->SetActive(true); }, true},
+      {"the child activated again", [&] { child->SetActive(true); }, true},
+      {"active again, already active", [&] { child->SetActive(true); }, false},
+      {"a component disabled", [&] { qb->SetEnabled(false); }, false},
+      {"a component queued for removal", [&] { scene.Destroy(qc); }, true},
+      {"a frame", [&] { rt.Tick(kStepDt); }, false},
+  };
+  for (const Step& step : steps) {
+    const std::vector<Quiet*> before = scene.FindObjectsOfType<Quiet>(false);
+    const long long order = scene.OrderEpoch(), activity = scene.ActivityEpoch();
+    step.change();
+    const bool moved = scene.OrderEpoch() != order || scene.ActivityEpoch() != activity;
+    EXPECT_EQ(scene.ActivityEpoch() != activity, step.moves) << step.what;
+    if (!moved) {
+      EXPECT_EQ(scene.FindObjectsOfType<Quiet>(false), before) << step.what;
+    }
+  }
+  Scene other;
+  EXPECT_NE(other.ActivityEpoch(), scene.ActivityEpoch());
+}
+
 }  // namespace
 }  // namespace engine
