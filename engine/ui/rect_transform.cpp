@@ -139,10 +139,24 @@ void RectTransform::SyncWithin(Vec2 pmin, Vec2 pmax) const {
   written_ = want;
 }
 
-void RectTransform::SyncChain() const {
+void RectTransform::SyncChain(Vec2& ownMin, Vec2& ownMax) const {
+  const Links& links = Linked();
+  const auto& chain = links.chain;
+  // Nothing the chain was brought into line with has changed: it still is, and so are the corners.
+  ChainInputs in;
+  in.epoch = links.epoch;
+  in.layout = layoutClock_;
+  in.canvasSize = links.topCanvas ? links.topCanvas->size() : ReferenceSize();
+  const bool own = gameObject() && !chain.empty() && chain.front() == this;
+  if (own) {
+    in.stamp = transform().Stamp();
+    if (chainInLine_ && in.Same(chainInputs_)) {
+      ownMin = chainMin_, ownMax = chainMax_;
+      return;
+    }
+  }
   // From the top down, each link's rectangle handed to the link below it: asking every link
   // for its parent's size would walk the rest of the chain again each time.
-  const auto& chain = Linked().chain;
   const RectTransform* above = nullptr;
   Vec2 min, max;  // `above`'s own rectangle
   for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
@@ -154,12 +168,25 @@ void RectTransform::SyncChain() const {
     r->CornersFor(r->SizeWithin(pmin, pmax), min, max);
     above = r;
   }
+  if (!own) {
+    CornersFor(size(), ownMin, ownMax);
+    return;
+  }
+  ownMin = min, ownMax = max;
+  // Bringing the chain into line may have moved its transforms: the stamp after it.
+  in.stamp = transform().Stamp();
+  chainInputs_ = in;
+  chainMin_ = min, chainMax_ = max;
+  chainInLine_ = true;
 }
 
 template <typename Fn>
 void RectTransform::Change(Fn&& fn) {
   Sync();  // take in any pending move of the Transform under the old layout
+  const Vec2 before[] = {anchorMin_, anchorMax_, pivot_, sizeDelta_, anchoredPosition_};
   fn();
+  const Vec2 after[] = {anchorMin_, anchorMax_, pivot_, sizeDelta_, anchoredPosition_};
+  if (std::memcmp(before, after, sizeof before) != 0) ++layoutClock_;
   if (!gameObject() || IsCanvasRoot()) return;
   Vec2 want = AnchorReference() + anchoredPosition_;
   Vec3 lp = transform().localPosition();
@@ -215,9 +242,8 @@ Vec3 RectTransform::CanvasPointToWorld(Vec2 cp) const {
 }
 
 Rect RectTransform::GetWorldRect() const {
-  SyncChain();
   Vec2 mn, mx;
-  CornersFor(size(), mn, mx);  // the size once: localMin and localMax would each ask for it
+  SyncChain(mn, mx);
   const Transform& t = transform();
   // Asked for every drawn element every frame, and mostly nothing under it moved: the corners
   // are taken up and down the transforms again only when something they pass through changed.
@@ -252,7 +278,8 @@ Rect RectTransform::GetScreenRect() const {
 }
 
 Vec2 RectTransform::GetWorldPivot() const {
-  SyncChain();
+  Vec2 mn, mx;
+  SyncChain(mn, mx);
   return WorldToCanvasPoint(transform().position());
 }
 

@@ -86,7 +86,8 @@ class RectTransform : public Component {
   // Brings anchoredPosition and the Transform's local position into line (see the top).
   void Sync() const;
   void SyncWithin(Vec2 parentMin, Vec2 parentMax) const;
-  void SyncChain() const;
+  // The whole chain brought into line, from the top down; gives this one's corners.
+  void SyncChain(Vec2& min, Vec2& max) const;
   template <typename Fn>
   void Change(Fn&& fn);
 
@@ -127,6 +128,22 @@ class RectTransform : public Component {
   mutable WorldRectInputs worldRectInputs_;
   mutable Rect worldRect_{};
   mutable bool hasWorldRect_ = false;
+
+  // Moves whenever a setter changes any rectangle's layout: with the transform's stamp, the
+  // hierarchy's epoch and the canvas's size, it tells that a chain in line stays in line.
+  static inline unsigned long long layoutClock_ = 0;
+  struct ChainInputs {
+    long long epoch = -1;
+    unsigned long long layout = 0, stamp = 0;
+    Vec2 canvasSize{};
+    bool Same(const ChainInputs& o) const {
+      return epoch == o.epoch && layout == o.layout && stamp == o.stamp &&
+             std::memcmp(&canvasSize, &o.canvasSize, sizeof canvasSize) == 0;
+    }
+  };
+  mutable ChainInputs chainInputs_;
+  mutable Vec2 chainMin_{}, chainMax_{};
+  mutable bool chainInLine_ = false;
 };
 
 }  // namespace engine

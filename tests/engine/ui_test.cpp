@@ -1,3 +1,4 @@
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "engine/camera.h"
@@ -163,6 +164,34 @@ TEST_F(UiTest, RectsFollowWhatChangesAboveThem) {
   const Rect after = turned->GetWorldRect();
   EXPECT_NEAR(after.width, before.height, 1e-3f);
   EXPECT_NEAR(after.height, before.width, 1e-3f);
+
+  // What a rectangle was laid out in changes above it after it was asked for (the screen's
+  // shape, the canvas's reference, a grandparent's size, a parent's anchors): it answers as a
+  // rectangle made afresh does.
+  RectTransform* full = Box(canvasA->gameObject(), "full", {0, 0}, {0, 0});
+  full->SetLayout({0, 0}, {1, 1}, {.5f, .5f}, {0, 0}, {0, 0});
+  RectTransform* mid = Box(full->gameObject(), "mid", {0, 0}, {0, 0});
+  mid->SetLayout({0, 0}, {.5f, 1}, {0, 1}, {-10, -10}, {5, -5});
+  auto below = [&](const char* name) {
+    RectTransform* r = Box(mid->gameObject(), name, {0, 0}, {0, 0});
+    r->SetLayout({0, 0}, {1, .5f}, {.5f, .5f}, {0, 0}, {3, 4});
+    return r;
+  };
+  RectTransform* kept = below("kept");
+  kept->GetWorldRect();
+  const std::pair<const char*, std::function<void()>> changes[] = {
+      {"screen", [&] { Screen::SetSize(1080, 2400); }},
+      {"reference", [&] { canvasA->referenceResolution = {720, 1280}; }},
+      {"grandparent", [&] { full->SetSizeDelta({-100, -50}); }},
+      {"anchors", [&] { mid->SetAnchors({.25f, 0}, {.75f, 1}); }},
+  };
+  for (const auto& [what, change] : changes) {
+    change();
+    SCOPED_TRACE(what);
+    const Rect got = kept->GetWorldRect();  // before a new rectangle moves the hierarchy's epoch
+    ExpectRect(got, below("fresh")->GetWorldRect());
+  }
+  Screen::SetSize(1080, 1920);
 }
 
 TEST_F(UiTest, SetLayoutIsTheSettersAtOnce) {
