@@ -674,9 +674,9 @@ void WorldRenderer::Draw(GeometryBatch& batch, engine::Scene& scene, const engin
   ground_.Clear();
   standing_.Clear();
   key_.clear();
-  auto put = [this](Vec3 v) { key_.insert(key_.end(), {v.x, v.y, v.z}); };
+  stamps_.clear();
   // What the ground layer shows, as numbers: the camera, the sky, the ground.
-  put(proj.position);
+  key_.insert(key_.end(), {proj.position.x, proj.position.y, proj.position.z});
   key_.insert(key_.end(), {proj.rotation.x, proj.rotation.y, proj.rotation.z, proj.rotation.w,
                            proj.orthographic ? 1.0f : 0.0f, proj.orthographicSize, proj.tanHalfFov,
                            proj.screen.x, proj.screen.y, sky.r, sky.g, sky.b});
@@ -694,14 +694,11 @@ void WorldRenderer::Draw(GeometryBatch& batch, engine::Scene& scene, const engin
     const engine::Look* look = LookOf(*m);
     if (look && look->ground) {
       groundModels_.push_back({m, look});
-      const engine::Transform& tr = m->transform();
-      put(tr.position());
-      engine::Quat q = tr.rotation();
-      key_.insert(key_.end(), {q.x, q.y, q.z, q.w});
-      put(tr.lossyScale());
-      key_.insert(key_.end(), {m->tint.r, m->tint.g, m->tint.b, m->tint.a,
-                               static_cast<float>(std::hash<std::string>{}(m->look) & 0xffffff),
-                               static_cast<float>(m->parts.size())});
+      // The placement by the transform's stamp (it moves with any change of it or above it),
+      // the look by what it names: no walk up the parents for every piece of ground.
+      stamps_.push_back(m->transform().Stamp());
+      stamps_.push_back(reinterpret_cast<uintptr_t>(look));
+      key_.insert(key_.end(), {m->tint.r, m->tint.g, m->tint.b, m->tint.a, static_cast<float>(m->parts.size())});
       if (MovesByItself(look, *m)) key_.push_back(static_cast<float>(ambientTime_ + m->animationOffset));
     } else {
       AddModel(standing_, *m, look, proj);
@@ -716,13 +713,14 @@ void WorldRenderer::Draw(GeometryBatch& batch, engine::Scene& scene, const engin
     if (layer_) SDL_SetTextureBlendMode(layer_, SDL_BLENDMODE_NONE);
     layerW_ = w, layerH_ = h, layerOwner_ = renderer, layerMade_ = layerFormat_;
     layerKey_.clear();
+    layerStamps_.clear();
   }
   batch.Flush();
   // The ground's parts are needed only where it is drawn anew: mostly the layer is copied.
-  const bool groundDrawn = !layer_ || key_ != layerKey_;
+  const bool groundDrawn = !layer_ || key_ != layerKey_ || stamps_ != layerStamps_;
   if (groundDrawn)
     for (const auto& [m, look] : groundModels_) AddModel(ground_, *m, look, proj);
-  if (layer_ && key_ != layerKey_) {
+  if (layer_ && groundDrawn) {
     SDL_Rect viewport;
     SDL_RenderGetViewport(renderer, &viewport);
     if (SDL_SetRenderTarget(renderer, layer_) == 0) {
@@ -734,6 +732,7 @@ void WorldRenderer::Draw(GeometryBatch& batch, engine::Scene& scene, const engin
       SDL_RenderSetViewport(renderer, &viewport);
       TextureChanged(layer_);
       layerKey_ = key_;
+      layerStamps_ = stamps_;
     } else {
       SDL_DestroyTexture(layer_);
       layer_ = nullptr;

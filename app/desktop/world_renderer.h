@@ -154,6 +154,7 @@ class WorldRenderer {
   Uint32 layerFormat_ = SDL_PIXELFORMAT_ARGB8888, layerMade_ = 0;
   std::vector<float> layerKey_;
   std::vector<float> key_;
+  std::vector<unsigned long long> layerStamps_, stamps_;
   struct ShadowCopy {
     SDL_FRect target;
     SDL_Color color;

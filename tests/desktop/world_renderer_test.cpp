@@ -106,6 +106,12 @@ TEST_F(WorldEdges, AModelKeptFromLastFrameFollowsEveryChange) {
   engine::ModelPart part;
   part.color = engine::Color{0.9f, 0.1f, 0.1f, 1};
   model->parts.push_back(part);
+  // A piece of ground, kept in the ground's layer between frames.
+  engine::GameObject* plot = rt.GetScene().CreateObject("Plot");
+  engine::GameObject* cellObj = rt.GetScene().CreateObject("Cell", plot);
+  cellObj->transform().SetLocalPosition({-1.5f, 0, 1});
+  auto* cell = cellObj->AddComponent<engine::Model>();
+  cell->look = "field_cell_highlight";
   rt.Tick(1 / 60.0f);
   const SDL_Rect view{0, 0, kW, kH};
   Tillwright::Desktop::FrameRenderer kept(renderer);
@@ -130,6 +136,10 @@ TEST_F(WorldEdges, AModelKeptFromLastFrameFollowsEveryChange) {
          more.offset = {0, 1, 0};
          model->parts.push_back(more);
        }},
+      {"the ground's parent moved", [&] { plot->transform().SetPosition({0.5f, 0, -0.5f}); }},
+      {"the ground turned", [&] { cellObj->transform().SetLocalEulerAngles({0, 30, 0}); }},
+      {"the ground grown", [&] { cellObj->transform().SetLocalScale({1.5f, 1, 1.5f}); }},
+      {"the ground's look", [&] { cell->look = "field_cell_blocked"; }},
       {"the camera moved", [&] { camObj->transform().SetPosition({1, 12, -7}); }},
   };
   for (const Change& change : changes) {
