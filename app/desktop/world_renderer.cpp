@@ -242,11 +242,12 @@ WorldRenderer::~WorldRenderer() {
   if (layer_) SDL_DestroyTexture(layer_);
 }
 
-const engine::Look* WorldRenderer::LookOf(const engine::Model& model) {
+const engine::Look* WorldRenderer::LookOf(const engine::Model& model, LookMemo** slot) {
   if (model.look.empty()) return nullptr;
   // Asked for every model every frame, and a model keeps its look for long: its name is
   // compared instead of looked up among all the looks.
-  LookMemo& memo = lookMemo_[&model];
+  if (!*slot) *slot = &lookMemo_[&model];
+  LookMemo& memo = **slot;
   if (memo.look && memo.name == model.look) return memo.look;
   memo.name = model.look;
   memo.look = FindLook(model.look);
@@ -270,7 +271,14 @@ const engine::Look* WorldRenderer::FindLook(const std::string& name) {
 }
 
 void WorldRenderer::AddModel(DrawList& list, const engine::Model& model, const engine::Look* look,
-                             const engine::CameraProjection& proj) {
+                             const engine::CameraProjection& proj, CachedModel** slot) {
+  // The model's entry in parts_, looked up once and kept in the slot.
+  auto entry = [&]() -> CachedModel& {
+    if (slot && *slot) return **slot;
+    CachedModel& found = parts_[&model];
+    if (slot) *slot = &found;
+    return found;
+  };
   const engine::Transform& tr = model.transform();
   const double time = ambientTime_ + model.animationOffset;
   const bool still = engine::motion::Reduced();
@@ -283,7 +291,7 @@ void WorldRenderer::AddModel(DrawList& list, const engine::Model& model, const e
            [&](const engine::ModelPart& p) { billboard = billboard || p.shape == engine::ModelShape::Billboard; });
   ModelMemo* memo = nullptr;
   if ((!moves || held_) && !billboard) {
-    CachedModel& cached = parts_[&model];
+    CachedModel& cached = entry();
     cached.frame = frame_;
     memo = &cached.memo;
     auto sameTint = [](const Color& a, const Color& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
@@ -375,7 +383,7 @@ void WorldRenderer::AddModel(DrawList& list, const engine::Model& model, const e
         const int what[2] = {static_cast<int>(part.shape), segments};
         key = KeyOf(key, what, sizeof what);
         if (!cachedModel) {
-          cachedModel = &parts_[&model];
+          cachedModel = &entry();
           cachedModel->frame = frame_;
         }
         if (cachedModel->parts.size() <= static_cast<size_t>(index)) cachedModel->parts.resize(index + 1);
@@ -689,9 +697,16 @@ void WorldRenderer::Draw(GeometryBatch& batch, engine::Scene& scene, const engin
   ++frame_;
   passingEffects_ = false;
   groundModels_.clear();
-  for (engine::Model* m : models_.Active(scene)) {
+  const std::vector<engine::Model*>& active = models_.Active(scene);
+  if (seenOrder_ != models_.activeOrder || seenActivity_ != models_.activeActivity || seen_.size() != active.size()) {
+    seen_.assign(active.size(), Seen{});
+    seenOrder_ = models_.activeOrder;
+    seenActivity_ = models_.activeActivity;
+  }
+  for (size_t i = 0; i < active.size(); ++i) {
+    engine::Model* m = active[i];
     if (!m->enabled()) continue;
-    const engine::Look* look = LookOf(*m);
+    const engine::Look* look = LookOf(*m, &seen_[i].look);
     if (look && look->ground) {
       groundModels_.push_back({m, look});
       // The placement by the transform's stamp (it moves with any change of it or above it),
@@ -701,7 +716,7 @@ void WorldRenderer::Draw(GeometryBatch& batch, engine::Scene& scene, const engin
       key_.insert(key_.end(), {m->tint.r, m->tint.g, m->tint.b, m->tint.a, static_cast<float>(m->parts.size())});
       if (MovesByItself(look, *m)) key_.push_back(static_cast<float>(ambientTime_ + m->animationOffset));
     } else {
-      AddModel(standing_, *m, look, proj);
+      AddModel(standing_, *m, look, proj, &seen_[i].cached);
     }
   }
   SDL_Renderer* renderer = batch.renderer();
@@ -749,9 +764,15 @@ void WorldRenderer::Draw(GeometryBatch& batch, engine::Scene& scene, const engin
   DrawEffects(batch, scene, proj);
   batch.Flush();
   // Parts not seen for a while (gone, moved, or seen from elsewhere) are let go.
-  if (frame_ % 30 == 0) std::erase_if(parts_, [this](const auto& e) { return frame_ - e.second.frame > 30; });
+  if (frame_ % 30 == 0) {
+    std::erase_if(parts_, [this](const auto& e) { return frame_ - e.second.frame > 30; });
+    for (Seen& s : seen_) s.cached = nullptr;
+  }
   // Models come and go (a freed model's address may come back with another look: the name tells).
-  if (lookMemo_.size() > 2 * models_.Of(scene).size() + 64) lookMemo_.clear();
+  if (lookMemo_.size() > 2 * models_.Of(scene).size() + 64) {
+    lookMemo_.clear();
+    for (Seen& s : seen_) s.look = nullptr;
+  }
 }
 
 }  // namespace Tillwright::Desktop

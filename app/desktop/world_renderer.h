@@ -84,10 +84,14 @@ class WorldRenderer {
     engine::Vec3 lo{}, hi{};          // the box the corners lie in
   };
   const CornerMesh& Mesh(engine::ModelShape shape, int segments);
-  const engine::Look* LookOf(const engine::Model& model);
+  struct LookMemo;
+  struct CachedModel;
+  // `slot`: where the model's memo is kept between calls (nullptr at first).
+  const engine::Look* LookOf(const engine::Model& model, LookMemo** slot);
   const engine::Look* FindLook(const std::string& name);
+  // `slot`, if given: where the model's entry in parts_ is kept between calls.
   void AddModel(DrawList& list, const engine::Model& model, const engine::Look* look,
-                const engine::CameraProjection& proj);
+                const engine::CameraProjection& proj, CachedModel** slot = nullptr);
   void EmitParts(GeometryBatch& batch, DrawList& list);
   // The sky and the ground looks.
   void DrawGround(GeometryBatch& batch, engine::Color sky, SDL_FPoint size);
@@ -139,6 +143,14 @@ class WorldRenderer {
     ModelMemo memo;
   };
   std::unordered_map<const engine::Model*, CachedModel> parts_;
+  // For each of the scene's active models, in its order: its entries in lookMemo_ and parts_,
+  // so that a frame looks neither up by the model (entries stay where they are until erased).
+  struct Seen {
+    LookMemo* look = nullptr;
+    CachedModel* cached = nullptr;
+  };
+  std::vector<Seen> seen_;
+  long long seenOrder_ = -2, seenActivity_ = -2;
   std::vector<SDL_FPoint> outline_;
   uint64_t projKey_ = 0;
   uint64_t frame_ = 0;
