@@ -36,6 +36,25 @@ class SceneIndexTest : public ::testing::Test {
  protected:
   Runtime rt{{nullptr, ::testing::TempDir() + "/scene-index", 1}};
   Scene& scene = rt.GetScene();
+
+  // Two roots and a child of the first, each with a component: what the epochs' steps change.
+  struct Tree {
+    GameObject *a, *b, *child;
+    Quiet *qb, *qc;
+  };
+  Tree MakeTree() {
+    GameObject* a = scene.CreateObject("A");
+    GameObject* b = scene.CreateObject("B");
+    a->AddComponent<Quiet>();
+    Quiet* qb = b->AddComponent<Quiet>();
+    GameObject* child = scene.CreateObject("C", a);
+    return {a, b, child, qb, child->AddComponent<Quiet>()};
+  }
+  struct Step {
+    const char* what;
+    std::function<void()> change;
+    bool moves;
+  };
 };
 
 TEST_F(SceneIndexTest, OnlyComponentsWithPerFrameWorkStayOnTheFrameLists) {
@@ -241,17 +260,7 @@ TEST_F(SceneIndexTest, FindByNameFollowsRenamesActivityAndRemoval) {
 // A list kept in hierarchy order with the order epoch holds exactly while the epoch stands: every
 // change to what FindObjectsOfType answers (with inactive objects) moves it, and nothing else does.
 TEST_F(SceneIndexTest, TheOrderEpochMovesWithEveryChangeOfTheTypeOrder) {
-  GameObject* a = scene.CreateObject("A");
-  GameObject* b = scene.CreateObject("B");
-  a->AddComponent<Quiet>();
-  b->AddComponent<Quiet>();
-  GameObject* child = scene.CreateObject("C", a);
-  Quiet* qc = child->AddComponent<Quiet>();
-  struct Step {
-    const char* what;
-    std::function<void()> change;
-    bool moves;
-  };
+  auto [a, b, child, qb, qc] = MakeTree();
   const std::vector<Step> steps = {
       {"a component added", [&] { b->AddComponent<Stepper>(); }, true},
       {"an object put first", [&] { b->SetAsFirstSibling(); }, true},
@@ -278,17 +287,7 @@ TEST_F(SceneIndexTest, TheOrderEpochMovesWithEveryChangeOfTheTypeOrder) {
 // The same for what FindObjectsOfType answers without inactive objects: while neither the order
 // nor the activity epoch moves, the answer stands.
 TEST_F(SceneIndexTest, TheActivityEpochMovesWithEveryChangeOfWhatIsActive) {
-  GameObject* a = scene.CreateObject("A");
-  GameObject* b = scene.CreateObject("B");
-  a->AddComponent<Quiet>();
-  Quiet* qb = b->AddComponent<Quiet>();
-  GameObject* child = scene.CreateObject("C", a);
-  Quiet* qc = child->AddComponent<Quiet>();
-  struct Step {
-    const char* what;
-    std::function<void()> change;
-    bool moves;
-  };
+  auto [a, b, child, qb, qc] = MakeTree();
   const std::vector<Step> steps = {
       {"a parent deactivated", [&] { a->SetActive(false); }, true},
       {"a child deactivated under it", [&] { child->SetActive(false); }, true},
