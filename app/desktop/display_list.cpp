@@ -181,10 +181,20 @@ void DisplayList::Add(Command& c, float x0, float y0, float x1, float y1) {
 void DisplayList::Geometry(SDL_Texture* texture, SDL_BlendMode blend, const SDL_Vertex* vertices, size_t count) {
   if (count < 3) return;
   count = count / 3 * 3;
+  // One pass for the box and for whether each triangle is of one colour; corners far beyond any
+  // screen (or not numbers) are the renderer's.
   float x0 = vertices[0].position.x, x1 = x0, y0 = vertices[0].position.y, y1 = y0;
-  for (size_t i = 1; i < count; ++i) {
-    const SDL_FPoint& p = vertices[i].position;
-    x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+  bool oneColour = texture == nullptr;
+  for (size_t t = 0; t < count; t += 3) {
+    uint32_t first;
+    std::memcpy(&first, &vertices[t].color, sizeof first);
+    for (size_t i = t; i < t + 3; ++i) {
+      const SDL_FPoint& p = vertices[i].position;
+      if (i > 0) x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
+      uint32_t colour;
+      std::memcpy(&colour, &vertices[i].color, sizeof colour);
+      oneColour = oneColour && colour == first && std::abs(p.x) < 1e7f && std::abs(p.y) < 1e7f;
+    }
   }
   if (Outside(x0, y0, x1, y1)) return;
   Command c{};
@@ -196,11 +206,7 @@ void DisplayList::Geometry(SDL_Texture* texture, SDL_BlendMode blend, const SDL_
   c.first = static_cast<uint32_t>(vertices_.size());
   c.count = static_cast<uint32_t>(count);
   c.exact = texture == nullptr;  // textured pairs may be drawn as stretched copies
-  // One colour a triangle; corners far beyond any screen (or not numbers) are the renderer's.
-  c.oneColour = texture == nullptr;
-  for (uint32_t i = 0; i < c.count && c.oneColour; ++i)
-    c.oneColour = std::memcmp(&vertices[i].color, &vertices[i - i % 3].color, sizeof(SDL_Color)) == 0 &&
-                  std::abs(vertices[i].position.x) < 1e7f && std::abs(vertices[i].position.y) < 1e7f;
+  c.oneColour = oneColour;
   vertices_.insert(vertices_.end(), vertices, vertices + c.count);
   Add(c, x0, y0, x1, y1);
 }
@@ -792,11 +798,16 @@ void DisplayList::ReplayRegion(SDL_Renderer* renderer, const std::vector<SDL_Rec
         const SDL_Vertex* v = vertices_.data() + c.first + t;
         SDL_Rect box = TriangleBox(v);
         if (c.clipped && !Intersect(box, c.clip, box)) continue;
-        const uint32_t color = SDL_MapRGBA(s->format, v[0].color.r, v[0].color.g, v[0].color.b, v[0].color.a);
+        // The colour only for a triangle that is filled: most of a batch lies outside the region.
+        bool mapped = false;
+        uint32_t color = 0;
         grid.Overlapping(box, [&](const SDL_Rect& r) {
           SDL_Rect clip = r, area;
           if (c.clipped && !Intersect(r, c.clip, clip)) return;
-          if (DrawArea(*pixels, &clip, area)) FillTriangle(*pixels, area, v, color);
+          if (!DrawArea(*pixels, &clip, area)) return;
+          if (!mapped) color = SDL_MapRGBA(s->format, v[0].color.r, v[0].color.g, v[0].color.b, v[0].color.a);
+          mapped = true;
+          FillTriangle(*pixels, area, v, color);
         });
       }
       continue;

@@ -84,6 +84,10 @@ void GeometryBatch::Triangle(const SDL_Vertex& a, const SDL_Vertex& b, const SDL
   vertices_.push_back(c);
 }
 
+void GeometryBatch::Triangles(const SDL_Vertex* vertices, size_t count) {
+  for (size_t i = 0; i + 2 < count; i += 3) Triangle(vertices[i], vertices[i + 1], vertices[i + 2]);
+}
+
 void GeometryBatch::Triangle(SDL_FPoint a, SDL_FPoint b, SDL_FPoint c, SDL_Color color) {
   Triangle(V(a, color), V(b, color), V(c, color));
 }

@@ -32,6 +32,8 @@ class GeometryBatch {
   void SetTexture(SDL_Texture* texture);
   void Triangle(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c);
   void Triangle(SDL_FPoint a, SDL_FPoint b, SDL_FPoint c, SDL_Color color);
+  // `count` corners, three a triangle, as Triangle takes them one by one.
+  void Triangles(const SDL_Vertex* vertices, size_t count);
   void Flush();
   // Axis-aligned pieces drawn directly (after what is queued): a texture tinted by `color`
   // (and rotated by `angle` degrees clockwise about its centre), or a flat rectangle.

@@ -658,8 +658,7 @@ void WorldRenderer::EmitParts(GeometryBatch& batch, DrawList& list) {
                  a.color);
       continue;
     }
-    for (size_t i = p.first; i + 2 < p.first + p.count; i += 3)
-      batch.Triangle(list.vertices[i], list.vertices[i + 1], list.vertices[i + 2]);
+    batch.Triangles(list.vertices.data() + p.first, p.count);
   }
 }
 
