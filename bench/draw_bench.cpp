@@ -93,10 +93,10 @@ void DrawnFrame(benchmark::State& state, Start start) {
       frame.Record(runtime, view, *shown);
       frame.Replay(*shown, view);
       frame.EndFrame();
+      const bool cold = state.range(0) == kWhereChangedCold;
       for (auto _ : state) {
         state.PauseTiming();
         driver.Execute("frames 1");
-        const bool cold = state.range(0) == kWhereChangedCold;
         if (cold) ForgetCaches();
         state.ResumeTiming();
         frame.Record(runtime, view, *list);
