@@ -138,6 +138,7 @@ void ForgetWhiteAlpha(SDL_Texture* texture) {
 void DisplayList::Clear() {
   commands_.clear();
   vertices_.clear();
+  open_ = 0;
   key_ = 0;
   clipped_ = false;
   bounded_ = false;
@@ -179,35 +180,43 @@ void DisplayList::Add(Command& c, float x0, float y0, float x1, float y1) {
 }
 
 void DisplayList::Geometry(SDL_Texture* texture, SDL_BlendMode blend, const SDL_Vertex* vertices, size_t count) {
-  if (count < 3) return;
-  count = count / 3 * 3;
+  vertices_.insert(vertices_.end(), vertices, vertices + count / 3 * 3);
+  EndGeometry(texture, blend);
+}
+
+void DisplayList::EndGeometry(SDL_Texture* texture, SDL_BlendMode blend) {
+  const size_t first = open_, count = (vertices_.size() - open_) / 3 * 3;
+  auto leaveOut = [&] { vertices_.resize(first); };
+  if (count < 3) return leaveOut();
+  const SDL_Vertex* v = vertices_.data() + first;
   // One pass for the box and for whether each triangle is of one colour; corners far beyond any
   // screen (or not numbers) are the renderer's.
-  float x0 = vertices[0].position.x, x1 = x0, y0 = vertices[0].position.y, y1 = y0;
+  float x0 = v[0].position.x, x1 = x0, y0 = v[0].position.y, y1 = y0;
   bool oneColour = texture == nullptr;
   for (size_t t = 0; t < count; t += 3) {
-    uint32_t first;
-    std::memcpy(&first, &vertices[t].color, sizeof first);
+    uint32_t firstColour;
+    std::memcpy(&firstColour, &v[t].color, sizeof firstColour);
     for (size_t i = t; i < t + 3; ++i) {
-      const SDL_FPoint& p = vertices[i].position;
+      const SDL_FPoint& p = v[i].position;
       if (i > 0) x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
       uint32_t colour;
-      std::memcpy(&colour, &vertices[i].color, sizeof colour);
-      oneColour = oneColour && colour == first && std::abs(p.x) < 1e7f && std::abs(p.y) < 1e7f;
+      std::memcpy(&colour, &v[i].color, sizeof colour);
+      oneColour = oneColour && colour == firstColour && std::abs(p.x) < 1e7f && std::abs(p.y) < 1e7f;
     }
   }
-  if (Outside(x0, y0, x1, y1)) return;
+  if (Outside(x0, y0, x1, y1)) return leaveOut();
+  vertices_.resize(first + count);
+  open_ = vertices_.size();
   Command c{};
   c.kind = Command::Kind::Geometry;
   c.texture = texture;
   c.blend = blend;
   c.clipped = clipped_;
   c.clip = clip_;
-  c.first = static_cast<uint32_t>(vertices_.size());
+  c.first = static_cast<uint32_t>(first);
   c.count = static_cast<uint32_t>(count);
   c.exact = texture == nullptr;  // textured pairs may be drawn as stretched copies
   c.oneColour = oneColour;
-  vertices_.insert(vertices_.end(), vertices, vertices + c.count);
   Add(c, x0, y0, x1, y1);
 }
 

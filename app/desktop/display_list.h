@@ -41,6 +41,14 @@ class DisplayList {
   const SDL_Rect* Clip() const { return clipped_ ? &clip_ : nullptr; }
 
   void Geometry(SDL_Texture* texture, SDL_BlendMode blend, const SDL_Vertex* vertices, size_t count);
+  // The same in steps, without a buffer of its own in between: triangles are added to the open
+  // command, and EndGeometry keeps them as one (or leaves them out, as Geometry would). End it
+  // before any other command or clip (GeometryBatch's Flush does).
+  void AddTriangle(const SDL_Vertex& a, const SDL_Vertex& b, const SDL_Vertex& c) {
+    vertices_.insert(vertices_.end(), {a, b, c});
+  }
+  bool GeometryOpen() const { return vertices_.size() > open_; }
+  void EndGeometry(SDL_Texture* texture, SDL_BlendMode blend);
   void Copy(SDL_Texture* texture, const SDL_Rect* source, SDL_FRect target, SDL_Color color, SDL_RendererFlip flip,
             double angle);
   void Fill(SDL_FRect target, SDL_Color color);
@@ -103,6 +111,7 @@ class DisplayList {
 
   std::vector<Command> commands_;
   std::vector<SDL_Vertex> vertices_;
+  size_t open_ = 0;  // the open command's first vertex: those after it are not yet kept
   uint64_t key_ = 0;
   bool clipped_ = false;
   SDL_Rect clip_{};

@@ -79,6 +79,10 @@ void GeometryBatch::Triangle(const SDL_Vertex& a, const SDL_Vertex& b, const SDL
     Flush();
     opaque_ = opaque;
   }
+  if (list_) {
+    list_->AddTriangle(a, b, c);
+    return;
+  }
   vertices_.push_back(a);
   vertices_.push_back(b);
   vertices_.push_back(c);
@@ -93,11 +97,13 @@ void GeometryBatch::Triangle(SDL_FPoint a, SDL_FPoint b, SDL_FPoint c, SDL_Color
 }
 
 void GeometryBatch::Flush() {
-  if (vertices_.empty()) return;
   const SDL_BlendMode blend = opaque_ ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
   if (list_) {
-    list_->Geometry(texture_, blend, vertices_.data(), vertices_.size());
-  } else {
+    if (list_->GeometryOpen()) list_->EndGeometry(texture_, blend);
+    return;
+  }
+  if (vertices_.empty()) return;
+  {
     SDL_SetRenderDrawBlendMode(renderer_, blend);
     SDL_RenderGeometry(renderer_, texture_, vertices_.data(), static_cast<int>(vertices_.size()), nullptr, 0);
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
