@@ -298,10 +298,9 @@ void WorldRenderer::AddModel(DrawList& list, const engine::Model& model, const e
     if (memo->made && memo->projKey == projKey_ && memo->stamp == tr.Stamp() && memo->look == look &&
         sameTint(memo->tint, model.tint) && memo->castShadow == model.castShadow && memo->still == still &&
         (!moves || memo->time == time) && memo->codeParts == model.parts) {
-      const size_t base = list.vertices.size();
-      list.vertices.insert(list.vertices.end(), memo->vertices.begin(), memo->vertices.end());
+      // Drawn from the memo itself: its vertices are not copied on the way.
       for (PartDraw d : memo->parts) {
-        d.first += base;
+        d.from = memo->vertices.data() + d.first;
         list.parts.push_back(d);
       }
       list.shadows.insert(list.shadows.end(), memo->shadows.begin(), memo->shadows.end());
@@ -634,31 +633,33 @@ void WorldRenderer::DrawEffects(GeometryBatch& batch, engine::Scene& scene, cons
 }
 
 void WorldRenderer::EmitParts(GeometryBatch& batch, DrawList& list) {
-  // By pass, then far to near, then as added (parts are added in the order of their vertices):
-  // a stable order without the buffer a stable sort takes every frame. Depths are ordered as
-  // their bits are, so that one that is not a number still sorts somewhere.
+  // By pass, then far to near, then as added: a stable order without the buffer a stable sort
+  // takes every frame. Depths are ordered as their bits are, so that one that is not a number
+  // still sorts somewhere.
   auto nearness = [](float depth) {
     const uint32_t bits = std::bit_cast<uint32_t>(depth + 0.0f);  // -0 as 0
     return bits & 0x80000000u ? bits : ~bits & 0x7fffffffu;
   };
+  for (size_t i = 0; i < list.parts.size(); ++i) list.parts[i].order = static_cast<uint32_t>(i);
   std::sort(list.parts.begin(), list.parts.end(), [&](const PartDraw& a, const PartDraw& b) {
     if (a.pass != b.pass) return a.pass < b.pass;
     const uint32_t na = nearness(a.depth), nb = nearness(b.depth);
     if (na != nb) return na < nb;
-    return a.first < b.first;
+    return a.order < b.order;
   });
   for (const PartDraw& p : list.parts) {
+    const SDL_Vertex* v = p.from ? p.from : list.vertices.data() + p.first;
     if (p.texture) {
       // A billboard: upright on the screen, so one stretched copy.
-      const SDL_Vertex& a = list.vertices[p.first];
-      const SDL_Vertex& c = list.vertices[p.first + 2];
+      const SDL_Vertex& a = v[0];
+      const SDL_Vertex& c = v[2];
       batch.Copy(p.texture, nullptr,
                  {std::min(a.position.x, c.position.x), std::min(a.position.y, c.position.y),
                   std::abs(c.position.x - a.position.x), std::abs(c.position.y - a.position.y)},
                  a.color);
       continue;
     }
-    batch.Triangles(list.vertices.data() + p.first, p.count);
+    batch.Triangles(v, p.count);
   }
 }
 

@@ -58,7 +58,11 @@ class WorldRenderer {
   struct PartDraw {
     float depth = 0;
     int pass = 0;  // 0 ground quads, 1 other ground parts, 2 standing parts
+    uint32_t order = 0;  // as added
     size_t first = 0, count = 0;
+    // Where its vertices are: a kept model's memo (which stays as it is until the model is next
+    // drawn), or else the list's own from `first`.
+    const SDL_Vertex* from = nullptr;
     SDL_Texture* texture = nullptr;
   };
   struct ShadowDraw {
