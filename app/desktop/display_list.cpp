@@ -93,6 +93,7 @@ uint64_t TextureSerial(SDL_Texture* texture) {
 void TextureChanged(SDL_Texture* texture) {
   if (!texture) return;
   ForgetWhiteAlpha(texture);
+  ForgetPixels(texture);
   SDL_SetTextureUserData(texture, reinterpret_cast<void*>(static_cast<uintptr_t>(g_nextSerial++)));
 }
 
@@ -133,6 +134,30 @@ void KeepWhiteAlpha(SDL_Texture* texture, int w, int h, std::vector<uint8_t> alp
 
 void ForgetWhiteAlpha(SDL_Texture* texture) {
   if (texture && SDL_GetTextureUserData(texture)) WhiteAlphas().erase(TextureSerial(texture));
+}
+
+namespace {
+
+struct KeptPixels {
+  int w = 0, h = 0;
+  Uint32 format = 0;
+  std::vector<uint32_t> pixels;
+};
+
+std::unordered_map<uint64_t, KeptPixels>& Kept() {
+  static std::unordered_map<uint64_t, KeptPixels> kept;
+  return kept;
+}
+
+}  // namespace
+
+void KeepPixels(SDL_Texture* texture, int w, int h, Uint32 format, std::vector<uint32_t> pixels) {
+  if (!texture || w <= 0 || h <= 0 || pixels.size() != static_cast<size_t>(w) * h) return;
+  Kept()[TextureSerial(texture)] = {w, h, format, std::move(pixels)};
+}
+
+void ForgetPixels(SDL_Texture* texture) {
+  if (texture && SDL_GetTextureUserData(texture)) Kept().erase(TextureSerial(texture));
 }
 
 void DisplayList::Clear() {
@@ -456,6 +481,36 @@ bool DisplayList::BlendWhite(SDL_Renderer* renderer, const Command& c, const SDL
   return true;
 }
 
+// SDL's blitter, for a copy at its own size of an opaque texture into a surface of its format:
+// the rows as they are.
+bool DisplayList::CopyKept(SDL_Renderer* renderer, const Command& c, const SDL_Rect* clip, const PixelTarget& pixels) {
+  SDL_Surface* s = pixels.surface;
+  if (!c.exact || !Blendable(s) || c.color.r != 255 || c.color.g != 255 || c.color.b != 255 || c.color.a != 255)
+    return false;
+  if (Kept().empty()) return false;
+  const auto found = Kept().find(TextureSerial(c.texture));
+  if (found == Kept().end() || found->second.format != s->format->format) return false;
+  const KeptPixels& kept = found->second;
+  SDL_BlendMode mode;
+  if (SDL_GetTextureBlendMode(c.texture, &mode) != 0 || mode != SDL_BLENDMODE_NONE) return false;
+  const SDL_Rect& src = c.source;  // the target is the source's size
+  if (src.x < 0 || src.y < 0 || src.x + src.w > kept.w || src.y + src.h > kept.h) return false;
+
+  SDL_RenderFlush(renderer);  // what is queued lies under this copy
+  SDL_Rect area;
+  if (!DrawArea(pixels, clip, area)) return true;
+  const SDL_Rect dst{pixels.view.x + static_cast<int>(c.target.x), pixels.view.y + static_cast<int>(c.target.y), src.w,
+                     src.h};
+  SDL_Rect out;
+  if (!Intersect(dst, area, out)) return true;
+  for (int y = out.y; y < out.y + out.h; ++y) {
+    const uint32_t* from = kept.pixels.data() + static_cast<size_t>(src.y + y - dst.y) * kept.w + src.x + (out.x - dst.x);
+    auto* to = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch) + out.x;
+    std::memcpy(to, from, sizeof(uint32_t) * out.w);
+  }
+  return true;
+}
+
 // Opaque flat triangles of one colour each, as the renderer fills them without blending.
 bool DisplayList::Fillable(const Command& c, const PixelTarget& pixels) {
   if (c.kind != Command::Kind::Geometry || c.texture || c.blend != SDL_BLENDMODE_NONE || !Blendable(pixels.surface))
@@ -479,7 +534,7 @@ bool DisplayList::FillFlat(SDL_Renderer* renderer, const Command& c, const SDL_R
 void DisplayList::Draw(SDL_Renderer* renderer, const Command& c, const SDL_Rect* clip,
                        const std::vector<SDL_Vertex>& vertices, const PixelTarget* pixels) {
   if (pixels && c.kind == Command::Kind::Copy && c.blend == SDL_BLENDMODE_BLEND &&
-      BlendWhite(renderer, c, clip, *pixels))
+      (CopyKept(renderer, c, clip, *pixels) || BlendWhite(renderer, c, clip, *pixels)))
     return;
   if (pixels && c.kind == Command::Kind::Geometry && FillFlat(renderer, c, clip, vertices, *pixels)) return;
   SDL_RenderSetClipRect(renderer, clip);

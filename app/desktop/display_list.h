@@ -27,6 +27,13 @@ struct PixelTarget {
 void KeepWhiteAlpha(SDL_Texture* texture, int w, int h, std::vector<uint8_t> alpha);
 void ForgetWhiteAlpha(SDL_Texture* texture);
 
+// An opaque texture's pixels, in the format of the surface it is copied into (the world's
+// ground layer: drawn now and then, copied every frame), kept for copying them into a
+// PixelTarget row by row. SDL's own copy writes past the caches, so that everything drawn over
+// it afterwards waits on memory. Forget them before the texture is destroyed.
+void KeepPixels(SDL_Texture* texture, int w, int h, Uint32 format, std::vector<uint32_t> pixels);
+void ForgetPixels(SDL_Texture* texture);
+
 class DisplayList {
  public:
   void Clear();
@@ -101,6 +108,7 @@ class DisplayList {
   static void Draw(SDL_Renderer* renderer, const Command& c, const SDL_Rect* clip, const std::vector<SDL_Vertex>& vertices,
                    const PixelTarget* pixels = nullptr);
   static bool BlendWhite(SDL_Renderer* renderer, const Command& c, const SDL_Rect* clip, const PixelTarget& pixels);
+  static bool CopyKept(SDL_Renderer* renderer, const Command& c, const SDL_Rect* clip, const PixelTarget& pixels);
   // Whether BlendWhite and FillFlat can write the surface's pixels themselves.
   static bool Blendable(const SDL_Surface* surface);
   static bool Fillable(const Command& c, const PixelTarget& pixels);

@@ -111,7 +111,8 @@ void FrameRenderer::ReplayRegion(const DisplayList& list, SDL_Rect view, const s
 void FrameRenderer::DrawsInto(SDL_Surface* surface) {
   surface_ = surface;
   const Uint32 format = surface ? surface->format->format : Uint32{SDL_PIXELFORMAT_UNKNOWN};
-  world_->SetLayerFormat(format == SDL_PIXELFORMAT_RGB888 ? format : Uint32{SDL_PIXELFORMAT_ARGB8888});
+  const Uint32 layer = format == SDL_PIXELFORMAT_RGB888 ? format : Uint32{SDL_PIXELFORMAT_ARGB8888};
+  world_->SetLayerFormat(layer, surface != nullptr);
 }
 
 bool FrameRenderer::PassingEffects() const { return world_->PassingEffects(); }

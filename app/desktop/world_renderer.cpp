@@ -239,7 +239,14 @@ const WorldRenderer::CornerMesh& WorldRenderer::Mesh(engine::ModelShape shape, i
 }
 
 WorldRenderer::~WorldRenderer() {
-  if (layer_) SDL_DestroyTexture(layer_);
+  DropLayer();
+}
+
+void WorldRenderer::DropLayer() {
+  if (!layer_) return;
+  ForgetPixels(layer_);
+  SDL_DestroyTexture(layer_);
+  layer_ = nullptr;
 }
 
 const engine::Look* WorldRenderer::LookOf(const engine::Model& model, LookMemo** slot) {
@@ -723,10 +730,11 @@ void WorldRenderer::Draw(GeometryBatch& batch, engine::Scene& scene, const engin
   int w = static_cast<int>(std::lround(size.x)), h = static_cast<int>(std::lround(size.y));
   if (SDL_RenderTargetSupported(renderer) &&
       (!layer_ || layerW_ != w || layerH_ != h || layerOwner_ != renderer || layerMade_ != layerFormat_)) {
-    if (layer_) SDL_DestroyTexture(layer_);
+    DropLayer();
     layer_ = SDL_CreateTexture(renderer, layerFormat_, SDL_TEXTUREACCESS_TARGET, w, h);
     if (layer_) SDL_SetTextureBlendMode(layer_, SDL_BLENDMODE_NONE);
     layerW_ = w, layerH_ = h, layerOwner_ = renderer, layerMade_ = layerFormat_;
+    layerKept_ = false;
     layerKey_.clear();
     layerStamps_.clear();
   }
@@ -746,12 +754,26 @@ void WorldRenderer::Draw(GeometryBatch& batch, engine::Scene& scene, const engin
       SDL_SetRenderTarget(renderer, nullptr);
       SDL_RenderSetViewport(renderer, &viewport);
       TextureChanged(layer_);
+      layerKept_ = false;
       layerKey_ = key_;
       layerStamps_ = stamps_;
     } else {
-      SDL_DestroyTexture(layer_);
-      layer_ = nullptr;
+      DropLayer();
     }
+  }
+  if (layer_ && keepLayer_ && !layerKept_ && !groundDrawn) {
+    // Kept once the layer has lasted a frame (not while the camera pans and it changes every
+    // frame): from then on it is copied row by row.
+    SDL_Rect viewport;
+    SDL_RenderGetViewport(renderer, &viewport);
+    if (SDL_SetRenderTarget(renderer, layer_) == 0) {
+      std::vector<uint32_t> pixels(static_cast<size_t>(w) * h);
+      if (SDL_RenderReadPixels(renderer, nullptr, layerFormat_, pixels.data(), w * 4) == 0)
+        KeepPixels(layer_, w, h, layerFormat_, std::move(pixels));
+      SDL_SetRenderTarget(renderer, nullptr);
+      SDL_RenderSetViewport(renderer, &viewport);
+    }
+    layerKept_ = true;
   }
   if (layer_) batch.Copy(layer_, nullptr, {0, 0, size.x, size.y}, SDL_Color{255, 255, 255, 255});
   else DrawGround(batch, sky, size);

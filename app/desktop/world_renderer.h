@@ -52,7 +52,8 @@ class WorldRenderer {
   void HoldAmbient(bool hold) { holdAmbient_ = hold; }
   // The pixel format of what the frame is drawn into, when known: the ground's layer is kept
   // in it, so that copying it is a plain copy of rows.
-  void SetLayerFormat(Uint32 format) { layerFormat_ = format; }
+  // `keep`: the layer's pixels are kept beside it (KeepPixels), for a frame drawn into a surface.
+  void SetLayerFormat(Uint32 format, bool keep) { layerFormat_ = format, keepLayer_ = keep; }
 
  private:
   struct PartDraw {
@@ -103,6 +104,7 @@ class WorldRenderer {
   void PlaceShadows(const engine::CameraProjection& proj);
   void DrawShadows(GeometryBatch& batch);
   void DrawEffects(GeometryBatch& batch, engine::Scene& scene, const engine::CameraProjection& proj);
+  void DropLayer();
 
   const engine::LookLibrary& looks_;
   IconCache& icons_;
@@ -168,6 +170,7 @@ class WorldRenderer {
   SDL_Renderer* layerOwner_ = nullptr;
   int layerW_ = 0, layerH_ = 0;
   Uint32 layerFormat_ = SDL_PIXELFORMAT_ARGB8888, layerMade_ = 0;
+  bool keepLayer_ = false, layerKept_ = false;
   std::vector<float> layerKey_;
   std::vector<float> key_;
   std::vector<unsigned long long> layerStamps_, stamps_;

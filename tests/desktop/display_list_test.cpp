@@ -227,6 +227,67 @@ TEST(DisplayListPixels, BlendingAWhiteTextureDirectlyGivesTheRenderersPixels) {
   }
 }
 
+// An opaque texture's kept pixels copied straight into the surface are, bit for bit, what the
+// software renderer's copy of the texture gives: whole, in part, between pixels, across the edges,
+// clipped and in an offset viewport, in the window's pixel format and an off-screen one. The
+// directly drawn texture itself is left black, so only its kept pixels can show the pattern.
+TEST(DisplayListPixels, CopyingAKeptOpaqueTextureDirectlyGivesTheRenderersPixels) {
+  constexpr int kSize = 48, kTex = 20;
+  struct Case {
+    const char* what;
+    bool part;
+    SDL_FRect target;
+    bool clipped;
+    SDL_Rect view;
+  } cases[] = {
+      {"whole", false, {3, 5, kTex, kTex}, false, {0, 0, kSize, kSize}},
+      {"between pixels", false, {3.7f, 5.2f, kTex, kTex}, false, {0, 0, kSize, kSize}},
+      {"across the top left", false, {-4, -6, kTex, kTex}, false, {0, 0, kSize, kSize}},
+      {"across the bottom right", false, {37, 40, kTex, kTex}, false, {0, 0, kSize, kSize}},
+      {"a part of it", true, {9, 4, 10, 8}, false, {0, 0, kSize, kSize}},
+      {"clipped, in an offset viewport", false, {-2, 3, kTex, kTex}, true, {6, 4, 36, 40}},
+  };
+  const SDL_Rect part{2, 3, 10, 8};
+  for (Uint32 format : {SDL_PIXELFORMAT_RGB888, SDL_PIXELFORMAT_ARGB8888}) {
+    std::vector<uint32_t> texels(kTex * kTex);
+    for (size_t i = 0; i < texels.size(); ++i) texels[i] = 0x9e3779b9u * static_cast<uint32_t>(i + 7);
+    for (const Case& c : cases) {
+      SDL_Surface* surfaces[2] = {nullptr, nullptr};
+      for (int way = 0; way < 2; ++way) {
+        const bool direct = way == 1;  // else through the renderer
+        SDL_Surface*& surface = surfaces[way];
+        surface = SDL_CreateRGBSurfaceWithFormat(0, kSize, kSize, 32, format);
+        SDL_FillRect(surface, nullptr, 0x336699u);
+        SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+        ASSERT_NE(renderer, nullptr) << SDL_GetError();
+        SDL_Texture* layer = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STATIC, kTex, kTex);
+        const std::vector<uint32_t> black(texels.size(), 0);
+        SDL_UpdateTexture(layer, nullptr, direct ? black.data() : texels.data(), kTex * 4);
+        SDL_SetTextureBlendMode(layer, SDL_BLENDMODE_NONE);
+        if (direct) Tillwright::Desktop::KeepPixels(layer, kTex, kTex, format, texels);
+        DisplayList list;
+        const SDL_Rect clip{10, 9, 9, 13};
+        if (c.clipped) list.SetClip(&clip);
+        list.Copy(layer, c.part ? &part : nullptr, c.target, {255, 255, 255, 255}, SDL_FLIP_NONE, 0);
+        SDL_RenderSetViewport(renderer, &c.view);
+        const Tillwright::Desktop::PixelTarget pixels{surface, c.view};
+        list.Replay(renderer, direct ? &pixels : nullptr);
+        SDL_RenderFlush(renderer);
+        Tillwright::Desktop::ForgetPixels(layer);
+        SDL_DestroyTexture(layer);
+        SDL_DestroyRenderer(renderer);
+      }
+      int differing = 0;
+      for (int y = 0; y < kSize; ++y)
+        for (int x = 0; x < kSize; ++x)
+          differing += static_cast<uint32_t*>(surfaces[0]->pixels)[y * surfaces[0]->pitch / 4 + x] !=
+                       static_cast<uint32_t*>(surfaces[1]->pixels)[y * surfaces[1]->pitch / 4 + x];
+      EXPECT_EQ(differing, 0) << c.what << " in " << SDL_GetPixelFormatName(format);
+      for (SDL_Surface* surface : surfaces) SDL_FreeSurface(surface);
+    }
+  }
+}
+
 // Opaque flat triangles filled straight into the pixels cover, pixel for pixel, what the software
 // renderer fills: thousands of them, small and huge, between pixels and across the edges, in
 // offset viewports and clips, in both pixel formats.
