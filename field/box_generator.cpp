@@ -41,14 +41,23 @@ std::vector<CellController*> GeneratorController::ResolveSpawnCells() {
   auto* fm = FieldManager::Instance();
   engine::GameObject* level = fm ? fm->CurrentLevel() : nullptr;
   if (!level || level->IsDestroyQueued()) return cells;
-  // From the scene's index: a level has a handful of spawn points among thousands of objects.
-  auto under = [level](const engine::GameObject* g) {
-    for (; g; g = g->parent())
-      if (g == level) return true;
-    return false;
-  };
-  for (FieldSpawnPositionController* spawn : level->scene()->FindObjectsOfType<FieldSpawnPositionController>(true))
-    if (CellController* c = spawn->Cell.Get(); c && under(spawn->gameObject())) cells.push_back(c);
+  engine::Scene* scene = level->scene();
+  if (level != spawnLevel_ || scene->OrderEpoch() != spawnOrder_ || scene->ActivityEpoch() != spawnActivity_) {
+    // From the scene's index: a level has a handful of spawn points among thousands of objects.
+    auto under = [level](const engine::GameObject* g) {
+      for (; g; g = g->parent())
+        if (g == level) return true;
+      return false;
+    };
+    spawns_.clear();
+    for (FieldSpawnPositionController* spawn : scene->FindObjectsOfType<FieldSpawnPositionController>(true))
+      if (under(spawn->gameObject())) spawns_.push_back(spawn);
+    spawnLevel_ = level;
+    spawnOrder_ = scene->OrderEpoch();
+    spawnActivity_ = scene->ActivityEpoch();
+  }
+  for (FieldSpawnPositionController* spawn : spawns_)
+    if (CellController* c = spawn->Cell.Get()) cells.push_back(c);
   return cells;
 }
 

@@ -13,6 +13,7 @@ namespace Field {
 
 class BoxController;
 class CellController;
+class FieldSpawnPositionController;
 class LevelController;
 
 class GeneratorController : public engine::Component, public Tillwright::AdRewards::IAdBoxGenerator {
@@ -38,6 +39,11 @@ class GeneratorController : public engine::Component, public Tillwright::AdRewar
 
  private:
   engine::Ref<BoxController> lastBox_;
+  // The current level's spawn points, found again whenever the scene's objects or components
+  // change (the generator's panel asks every frame).
+  const engine::GameObject* spawnLevel_ = nullptr;
+  long long spawnOrder_ = -1, spawnActivity_ = -1;
+  std::vector<FieldSpawnPositionController*> spawns_;
 };
 
 // The level the field manager runs now, or none.
