@@ -278,15 +278,24 @@ const engine::Look* WorldRenderer::FindLook(const std::string& name) {
 }
 
 void WorldRenderer::AddModel(DrawList& list, const engine::Model& model, const engine::Look* look,
-                             const engine::CameraProjection& proj, CachedModel** slot) {
-  // The model's entry in parts_, looked up once and kept in the slot.
+                             const engine::CameraProjection& proj, Seen* seen) {
+  // The model's entry in parts_, looked up once and kept.
   auto entry = [&]() -> CachedModel& {
-    if (slot && *slot) return **slot;
+    if (seen && seen->cached) return *seen->cached;
     CachedModel& found = parts_[&model];
-    if (slot) *slot = &found;
+    if (seen) seen->cached = &found;
     return found;
   };
   const engine::Transform& tr = model.transform();
+  Seen placement;
+  Seen& at = seen ? *seen : placement;
+  if (!at.placed || at.stamp != tr.Stamp()) {
+    at.placed = true;
+    at.stamp = tr.Stamp();
+    at.rotation = tr.rotation();
+    at.position = tr.position();
+    at.scale = tr.lossyScale();
+  }
   const double time = ambientTime_ + model.animationOffset;
   const bool still = engine::motion::Reduced();
   // Most of a scene stands still: a model that moves by itself only while held, and one with a
@@ -315,16 +324,16 @@ void WorldRenderer::AddModel(DrawList& list, const engine::Model& model, const e
     }
   }
   const size_t firstVertex = list.vertices.size(), firstPart = list.parts.size(), firstShadow = list.shadows.size();
-  Affine world = Affine::From(tr.rotation(), tr.lossyScale(), tr.position());
+  Affine world = Affine::From(at.rotation, at.scale, at.position);
   Affine lookXf;
   bool ground = look && look->ground;
   if (look) {
     engine::ModelPose pose = engine::EvaluateAnimation(look->animation, time, still);
     lookXf = Affine::From(pose.rotation, look->scale * pose.scale, pose.offset);
     if (look->shadow > 0 && model.castShadow) {
-      Vec3 s = tr.lossyScale();
+      const Vec3 s = at.scale;
       float r = look->shadow * std::max(std::abs(s.x), std::abs(s.z)) * look->scale.x;
-      list.shadows.push_back({tr.position() + Vec3{0, 0.01f, 0}, r, model.tint.a});
+      list.shadows.push_back({at.position + Vec3{0, 0.01f, 0}, r, model.tint.a});
     }
   }
   const Affine toWorld = world * lookXf;
@@ -723,7 +732,7 @@ void WorldRenderer::Draw(GeometryBatch& batch, engine::Scene& scene, const engin
       key_.insert(key_.end(), {m->tint.r, m->tint.g, m->tint.b, m->tint.a, static_cast<float>(m->parts.size())});
       if (MovesByItself(look, *m)) key_.push_back(static_cast<float>(ambientTime_ + m->animationOffset));
     } else {
-      AddModel(standing_, *m, look, proj, &seen_[i].cached);
+      AddModel(standing_, *m, look, proj, &seen_[i]);
     }
   }
   SDL_Renderer* renderer = batch.renderer();

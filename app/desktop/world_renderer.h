@@ -94,9 +94,10 @@ class WorldRenderer {
   // `slot`: where the model's memo is kept between calls (nullptr at first).
   const engine::Look* LookOf(const engine::Model& model, LookMemo** slot);
   const engine::Look* FindLook(const std::string& name);
-  // `slot`, if given: where the model's entry in parts_ is kept between calls.
+  struct Seen;
+  // `seen`, if given: what is kept of the model between calls.
   void AddModel(DrawList& list, const engine::Model& model, const engine::Look* look,
-                const engine::CameraProjection& proj, CachedModel** slot = nullptr);
+                const engine::CameraProjection& proj, Seen* seen = nullptr);
   void EmitParts(GeometryBatch& batch, DrawList& list);
   // The sky and the ground looks.
   void DrawGround(GeometryBatch& batch, engine::Color sky, SDL_FPoint size);
@@ -151,9 +152,15 @@ class WorldRenderer {
   std::unordered_map<const engine::Model*, CachedModel> parts_;
   // For each of the scene's active models, in its order: its entries in lookMemo_ and parts_,
   // so that a frame looks neither up by the model (entries stay where they are until erased).
+  // And where in the world it stands, by its transform's stamp: a moving part's model mostly
+  // stays where it is, and the walk up its parents is made once.
   struct Seen {
     LookMemo* look = nullptr;
     CachedModel* cached = nullptr;
+    bool placed = false;
+    unsigned long long stamp = 0;
+    engine::Quat rotation;
+    engine::Vec3 position, scale;
   };
   std::vector<Seen> seen_;
   long long seenOrder_ = -2, seenActivity_ = -2;
