@@ -107,20 +107,16 @@ Outline ShapeOutline(Frame frame, SDL_FRect r, float radius) {
 }
 
 // Which selectable (if any) tints this graphic: its target graphic, else the graphic on the
-// selectable's own object.
-engine::Selectable* TintingSelectable(engine::Graphic& g) {
-  if (auto* s = g.gameObject()->GetComponent<engine::Selectable>())
-    if (!s->targetGraphic || s->targetGraphic.Get() == &g) return s;
-  for (engine::GameObject* p = g.gameObject()->parent(); p; p = p->parent())
-    if (auto* s = p->GetComponent<engine::Selectable>()) {
-      if (s->targetGraphic.Get() == &g) return s;
-      break;
-    }
+// selectable's own object. `own`: the graphic's object's Selectable; `above`: the one of the
+// nearest object above that has one.
+engine::Selectable* TintingSelectable(engine::Graphic& g, engine::Selectable* own, engine::Selectable* above) {
+  if (own && (!own->targetGraphic || own->targetGraphic.Get() == &g)) return own;
+  if (above && above->targetGraphic.Get() == &g) return above;
   return nullptr;
 }
 
-float ShadeFor(engine::Graphic& g) {
-  engine::Selectable* s = TintingSelectable(g);
+float ShadeFor(engine::Graphic& g, engine::Selectable* own, engine::Selectable* above) {
+  engine::Selectable* s = TintingSelectable(g, own, above);
   if (!s) return 1;
   if (!s->IsInteractable()) return kDisabledShade;
   return s->isPressed() ? kPressedShade : 1;
@@ -130,14 +126,55 @@ float ShadeFor(engine::Graphic& g) {
 
 void UiRenderer::Draw(GeometryBatch& batch, const engine::Scene& scene) {
   auto canvases = engine::Canvas::TopmostFirst(canvases_.Active(scene));
-  for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) DrawNode(batch, (*it)->gameObject(), Xf{});
+  std::vector<const engine::GameObject*> line;
+  for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
+    engine::GameObject* root = (*it)->gameObject();
+    // What lies above the canvas's own object, once.
+    engine::Selectable* above = nullptr;
+    line.clear();
+    for (engine::GameObject* p = root->parent(); p; p = p->parent()) {
+      if (!above) above = p->GetComponent<engine::Selectable>();
+      line.push_back(p);
+    }
+    groups_.clear();
+    depth_ = 0;
+    for (auto p = line.rbegin(); p != line.rend(); ++p) EnterGroups(*p);
+    DrawNode(batch, root, Xf{}, above);
+  }
+  groups_.clear();
   batch.Flush();
 }
 
-void UiRenderer::DrawNode(GeometryBatch& batch, engine::GameObject* go, Xf xf) {
+void UiRenderer::EnterGroups(const engine::GameObject* go) {
+  ++depth_;
+  go->EachComponent<engine::CanvasGroup>([&](const engine::CanvasGroup& g) {
+    if (g.enabled()) groups_.push_back({&g, depth_});
+  });
+}
+
+float UiRenderer::GroupAlpha() const {
+  // Nearest object first, its groups in their order; one that ignores its parents' groups ends
+  // the walk with its object.
+  float a = 1;
+  for (size_t end = groups_.size(); end > 0;) {
+    size_t begin = end;
+    while (begin > 0 && groups_[begin - 1].depth == groups_[end - 1].depth) --begin;
+    bool stop = false;
+    for (size_t i = begin; i < end; ++i) {
+      a *= engine::Clamp01(groups_[i].group->alpha);
+      stop = stop || groups_[i].group->ignoreParentGroups;
+    }
+    if (stop) break;
+    end = begin;
+  }
+  return a;
+}
+
+void UiRenderer::DrawNode(GeometryBatch& batch, engine::GameObject* go, Xf xf, engine::Selectable* above) {
   if (!go->activeSelf()) return;
   if (auto* canvas = go->GetComponent<engine::Canvas>(); canvas && !canvas->enabled()) return;
-  if (auto* sel = go->GetComponent<engine::Selectable>(); sel && sel->isPressed() && sel->IsInteractable()) {
+  engine::Selectable* own = go->GetComponent<engine::Selectable>();
+  if (auto* sel = own; sel && sel->isPressed() && sel->IsInteractable()) {
     if (auto* rt = go->GetComponent<engine::RectTransform>()) {
       engine::Rect r = rt->GetScreenRect();
       SDL_FPoint c{r.x + r.width * 0.5f, r.y + r.height * 0.5f};
@@ -148,24 +185,29 @@ void UiRenderer::DrawNode(GeometryBatch& batch, engine::GameObject* go, Xf xf) {
       xf = inner;
     }
   }
+  const size_t outer = groups_.size();
+  EnterGroups(go);
+  const float groups = GroupAlpha();
   for (auto& comp : go->components()) {
     engine::Component* c = comp.get();
     if (!c->enabled()) continue;
     if (auto* image = engine::detail::ComponentAs<engine::Image>(c)) {
-      if (image->IsDrawn()) DrawImage(batch, *image, xf, ShadeFor(*image));
+      if (image->IsDrawn()) DrawImage(batch, *image, xf, ShadeFor(*image, own, above), groups);
     } else if (auto* text = engine::detail::ComponentAs<engine::Text>(c)) {
-      if (text->IsDrawn()) DrawText(batch, *text, xf, ShadeFor(*text));
+      if (text->IsDrawn()) DrawText(batch, *text, xf, ShadeFor(*text, own, above), groups);
     } else if (auto* toggle = engine::detail::ComponentAs<engine::Toggle>(c)) {
-      DrawToggle(batch, *toggle, xf);
+      DrawToggle(batch, *toggle, xf, groups);
     } else if (auto* slider = engine::detail::ComponentAs<engine::Slider>(c)) {
-      DrawSlider(batch, *slider, xf);
+      DrawSlider(batch, *slider, xf, groups);
     }
   }
-  for (auto& child : go->children()) DrawNode(batch, child.get(), xf);
+  for (auto& child : go->children()) DrawNode(batch, child.get(), xf, own ? own : above);
+  groups_.resize(outer);
+  --depth_;
 }
 
-void UiRenderer::DrawImage(GeometryBatch& batch, engine::Image& image, const Xf& xf, float shade) {
-  float alpha = image.EffectiveAlpha();
+void UiRenderer::DrawImage(GeometryBatch& batch, engine::Image& image, const Xf& xf, float shade, float groups) {
+  float alpha = engine::Clamp01(image.color.a) * groups;  // Graphic::EffectiveAlpha
   if (alpha <= 0.002f) return;
   engine::RectTransform* rt = image.rectTransform();
   engine::Canvas* canvas = image.canvas();
@@ -324,8 +366,8 @@ void UiRenderer::DrawImage(GeometryBatch& batch, engine::Image& image, const Xf&
   }
 }
 
-void UiRenderer::DrawText(GeometryBatch& batch, engine::Text& text, const Xf& xf, float shade) {
-  float alpha = text.EffectiveAlpha();
+void UiRenderer::DrawText(GeometryBatch& batch, engine::Text& text, const Xf& xf, float shade, float groups) {
+  float alpha = engine::Clamp01(text.color.a) * groups;  // Graphic::EffectiveAlpha
   if (alpha <= 0.002f) return;
   engine::RectTransform* rt = text.rectTransform();
   engine::Canvas* canvas = text.canvas();
@@ -335,12 +377,12 @@ void UiRenderer::DrawText(GeometryBatch& batch, engine::Text& text, const Xf& xf
   text_.Draw(batch, text, r, {std::abs(size.x) * scale, std::abs(size.y) * scale}, scale, alpha, shade);
 }
 
-void UiRenderer::DrawToggle(GeometryBatch& batch, engine::Toggle& toggle, const Xf& xf) {
+void UiRenderer::DrawToggle(GeometryBatch& batch, engine::Toggle& toggle, const Xf& xf, float groups) {
   if (!toggle.gameObject()->GetComponentsInChildren<engine::Graphic>().empty()) return;
   auto* rt = toggle.gameObject()->GetComponent<engine::RectTransform>();
   if (!rt) return;
   SDL_FRect r = xf.Apply(RectOf(rt->GetScreenRect()));
-  float alpha = engine::CanvasGroup::EffectiveAlpha(toggle.gameObject());
+  const float alpha = groups;
   float dim = toggle.IsInteractable() ? 1 : kDisabledShade;
   float h = std::min(r.h, r.w * 0.55f);
   SDL_FRect track{r.x + (r.w - h * 1.8f) * 0.5f, r.y + (r.h - h) * 0.5f, h * 1.8f, h};
@@ -354,13 +396,13 @@ void UiRenderer::DrawToggle(GeometryBatch& batch, engine::Toggle& toggle, const 
   shapes_.RoundedRect(batch, k, knob * 0.5f, WithAlpha(engine::Color::White(), alpha));
 }
 
-void UiRenderer::DrawSlider(GeometryBatch& batch, engine::Slider& slider, const Xf& xf) {
+void UiRenderer::DrawSlider(GeometryBatch& batch, engine::Slider& slider, const Xf& xf, float groups) {
   if (slider.fillRect || slider.handleRect) return;
   if (!slider.gameObject()->GetComponentsInChildren<engine::Graphic>().empty()) return;
   auto* rt = slider.gameObject()->GetComponent<engine::RectTransform>();
   if (!rt) return;
   SDL_FRect r = xf.Apply(RectOf(rt->GetScreenRect()));
-  float alpha = engine::CanvasGroup::EffectiveAlpha(slider.gameObject());
+  const float alpha = groups;
   float v = slider.normalizedValue();
   bool vertical = slider.direction == engine::Slider::Direction::BottomToTop ||
                   slider.direction == engine::Slider::Direction::TopToBottom;

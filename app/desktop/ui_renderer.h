@@ -24,10 +24,12 @@
 
 namespace engine {
 class Canvas;
+class CanvasGroup;
 class GameObject;
 class Image;
 class Text;
 class Toggle;
+class Selectable;
 class Slider;
 }  // namespace engine
 
@@ -51,17 +53,29 @@ class UiRenderer {
     SDL_FPoint t{0, 0};
     SDL_FRect Apply(SDL_FRect r) const { return {r.x * k + t.x, r.y * k + t.y, r.w * k, r.h * k}; }
   };
-  void DrawNode(GeometryBatch& batch, engine::GameObject* go, Xf xf);
-  void DrawImage(GeometryBatch& batch, engine::Image& image, const Xf& xf, float shade);
-  void DrawText(GeometryBatch& batch, engine::Text& text, const Xf& xf, float shade);
-  void DrawToggle(GeometryBatch& batch, engine::Toggle& toggle, const Xf& xf);
-  void DrawSlider(GeometryBatch& batch, engine::Slider& slider, const Xf& xf);
+  // What a node has from above it, handed down the walk instead of looked up from every
+  // graphic: the nearest object above with a Selectable (which may tint it), and the canvas
+  // groups on the way (groups_, with the depth of their object).
+  void DrawNode(GeometryBatch& batch, engine::GameObject* go, Xf xf, engine::Selectable* above);
+  // CanvasGroup::EffectiveAlpha of the object the walk is at: the same products in the same order.
+  float GroupAlpha() const;
+  void EnterGroups(const engine::GameObject* go);
+  void DrawImage(GeometryBatch& batch, engine::Image& image, const Xf& xf, float shade, float groups);
+  void DrawText(GeometryBatch& batch, engine::Text& text, const Xf& xf, float shade, float groups);
+  void DrawToggle(GeometryBatch& batch, engine::Toggle& toggle, const Xf& xf, float groups);
+  void DrawSlider(GeometryBatch& batch, engine::Slider& slider, const Xf& xf, float groups);
 
   IconCache& icons_;
   TextRenderer& text_;
   ShapeTextures& shapes_;
   std::set<std::string> warned_;
   InOrder<engine::Canvas> canvases_;
+  struct Group {
+    const engine::CanvasGroup* group;
+    int depth;
+  };
+  std::vector<Group> groups_;
+  int depth_ = 0;
 };
 
 }  // namespace Tillwright::Desktop
