@@ -302,6 +302,17 @@ bool DrawArea(const PixelTarget& pixels, const SDL_Rect* clip, SDL_Rect& area) {
   return Intersect(area, within, area);
 }
 
+// Where the software renderer puts a copy at its source's size: `dst`, the target cut to whole
+// pixels in the surface; `out`, the part of it within the viewport, the clip and the surface.
+// False when that is empty.
+bool CopyArea(SDL_FRect target, const SDL_Rect& src, const PixelTarget& pixels, const SDL_Rect* clip, SDL_Rect& dst,
+              SDL_Rect& out) {
+  SDL_Rect area;
+  if (!DrawArea(pixels, clip, area)) return false;
+  dst = {pixels.view.x + static_cast<int>(target.x), pixels.view.y + static_cast<int>(target.y), src.w, src.h};
+  return Intersect(dst, area, out);
+}
+
 int64_t FloorDiv(int64_t a, int64_t b) {  // b > 0
   return a >= 0 ? a / b : -((-a + b - 1) / b);
 }
@@ -456,16 +467,9 @@ bool DisplayList::BlendWhite(SDL_Renderer* renderer, const Command& c, const SDL
   if (!kept) return false;
   const WhiteAlpha& white = *kept;
 
-  // What is queued lies under this copy.
-  SDL_RenderFlush(renderer);
-  // Where the renderer puts it: the target cut to whole pixels, within the viewport, the clip
-  // and the surface.
-  SDL_Rect area;
-  if (!DrawArea(pixels, clip, area)) return true;
-  const SDL_Rect dst{pixels.view.x + static_cast<int>(c.target.x), pixels.view.y + static_cast<int>(c.target.y), src.w,
-                     src.h};
-  SDL_Rect out;
-  if (!Intersect(dst, area, out)) return true;
+  SDL_RenderFlush(renderer);  // what is queued lies under this copy
+  SDL_Rect dst, out;
+  if (!CopyArea(c.target, src, pixels, clip, dst, out)) return true;
 
   const BlendTables& tables = BlendTablesFor(c.color, argb);
   // A flipped copy reads its source mirrored (a panel's corners are one quarter, flipped).
@@ -497,12 +501,8 @@ bool DisplayList::CopyKept(SDL_Renderer* renderer, const Command& c, const SDL_R
   if (src.x < 0 || src.y < 0 || src.x + src.w > kept.w || src.y + src.h > kept.h) return false;
 
   SDL_RenderFlush(renderer);  // what is queued lies under this copy
-  SDL_Rect area;
-  if (!DrawArea(pixels, clip, area)) return true;
-  const SDL_Rect dst{pixels.view.x + static_cast<int>(c.target.x), pixels.view.y + static_cast<int>(c.target.y), src.w,
-                     src.h};
-  SDL_Rect out;
-  if (!Intersect(dst, area, out)) return true;
+  SDL_Rect dst, out;
+  if (!CopyArea(c.target, src, pixels, clip, dst, out)) return true;
   for (int y = out.y; y < out.y + out.h; ++y) {
     const uint32_t* from = kept.pixels.data() + static_cast<size_t>(src.y + y - dst.y) * kept.w + src.x + (out.x - dst.x);
     auto* to = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch) + out.x;

@@ -21,6 +21,35 @@ void Triangle(DisplayList& list, float x, float y, float size) {
   list.Geometry(nullptr, SDL_BLENDMODE_NONE, v, 3);
 }
 
+// How many pixels of two surfaces of one size differ.
+int DifferingPixels(const SDL_Surface* a, const SDL_Surface* b) {
+  int differing = 0;
+  for (int y = 0; y < a->h; ++y)
+    for (int x = 0; x < a->w; ++x)
+      differing += static_cast<const uint32_t*>(a->pixels)[y * a->pitch / 4 + x] !=
+                   static_cast<const uint32_t*>(b->pixels)[y * b->pitch / 4 + x];
+  return differing;
+}
+
+// The same drawn twice into fresh square surfaces of `format`: through the renderer, then
+// straight into the pixels (draw's `direct`). How many pixels differ.
+template <typename Draw>
+int DifferingWays(Uint32 format, int size, Draw&& draw) {
+  SDL_Surface* surfaces[2] = {nullptr, nullptr};
+  for (int way = 0; way < 2; ++way) {
+    surfaces[way] = SDL_CreateRGBSurfaceWithFormat(0, size, size, 32, format);
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surfaces[way]);
+    EXPECT_NE(renderer, nullptr) << SDL_GetError();
+    if (!renderer) continue;
+    draw(way == 1, surfaces[way], renderer);
+    SDL_RenderFlush(renderer);
+    SDL_DestroyRenderer(renderer);
+  }
+  const int differing = DifferingPixels(surfaces[0], surfaces[1]);
+  for (SDL_Surface* surface : surfaces) SDL_FreeSurface(surface);
+  return differing;
+}
+
 struct Case {
   std::string what;
   void (*add)(DisplayList&);
@@ -181,13 +210,7 @@ TEST(DisplayListPixels, BlendingAWhiteTextureDirectlyGivesTheRenderersPixels) {
   };
   for (Uint32 format : {SDL_PIXELFORMAT_RGB888, SDL_PIXELFORMAT_ARGB8888}) {
     for (const Case& c : cases) {
-      SDL_Surface* surfaces[2] = {nullptr, nullptr};
-      for (int way = 0; way < 2; ++way) {
-        const bool direct = way == 1;  // else through the renderer
-        SDL_Surface*& surface = surfaces[way];
-        surface = SDL_CreateRGBSurfaceWithFormat(0, kSize, kSize, 32, format);
-        SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
-        ASSERT_NE(renderer, nullptr) << SDL_GetError();
+      const int differing = DifferingWays(format, kSize, [&](bool direct, SDL_Surface* surface, SDL_Renderer* renderer) {
         // Every alpha a texel can have, with clear runs (a disc's corners), and a background of
         // many colours and alphas (and, every other row, none in its fourth byte).
         std::vector<uint8_t> alpha(kTex * kTex);
@@ -214,15 +237,8 @@ TEST(DisplayListPixels, BlendingAWhiteTextureDirectlyGivesTheRenderersPixels) {
         SDL_RenderFlush(renderer);
         Tillwright::Desktop::ForgetWhiteAlpha(white);
         SDL_DestroyTexture(white);
-        SDL_DestroyRenderer(renderer);
-      }
-      int differing = 0;
-      for (int y = 0; y < kSize; ++y)
-        for (int x = 0; x < kSize; ++x)
-          differing += static_cast<uint32_t*>(surfaces[0]->pixels)[y * surfaces[0]->pitch / 4 + x] !=
-                       static_cast<uint32_t*>(surfaces[1]->pixels)[y * surfaces[1]->pitch / 4 + x];
+      });
       EXPECT_EQ(differing, 0) << c.what << " in " << SDL_GetPixelFormatName(format);
-      for (SDL_Surface* surface : surfaces) SDL_FreeSurface(surface);
     }
   }
 }
@@ -252,14 +268,8 @@ TEST(DisplayListPixels, CopyingAKeptOpaqueTextureDirectlyGivesTheRenderersPixels
     std::vector<uint32_t> texels(kTex * kTex);
     for (size_t i = 0; i < texels.size(); ++i) texels[i] = 0x9e3779b9u * static_cast<uint32_t>(i + 7);
     for (const Case& c : cases) {
-      SDL_Surface* surfaces[2] = {nullptr, nullptr};
-      for (int way = 0; way < 2; ++way) {
-        const bool direct = way == 1;  // else through the renderer
-        SDL_Surface*& surface = surfaces[way];
-        surface = SDL_CreateRGBSurfaceWithFormat(0, kSize, kSize, 32, format);
+      const int differing = DifferingWays(format, kSize, [&](bool direct, SDL_Surface* surface, SDL_Renderer* renderer) {
         SDL_FillRect(surface, nullptr, 0x336699u);
-        SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
-        ASSERT_NE(renderer, nullptr) << SDL_GetError();
         SDL_Texture* layer = SDL_CreateTexture(renderer, format, SDL_TEXTUREACCESS_STATIC, kTex, kTex);
         const std::vector<uint32_t> black(texels.size(), 0);
         SDL_UpdateTexture(layer, nullptr, direct ? black.data() : texels.data(), kTex * 4);
@@ -275,15 +285,8 @@ TEST(DisplayListPixels, CopyingAKeptOpaqueTextureDirectlyGivesTheRenderersPixels
         SDL_RenderFlush(renderer);
         Tillwright::Desktop::ForgetPixels(layer);
         SDL_DestroyTexture(layer);
-        SDL_DestroyRenderer(renderer);
-      }
-      int differing = 0;
-      for (int y = 0; y < kSize; ++y)
-        for (int x = 0; x < kSize; ++x)
-          differing += static_cast<uint32_t*>(surfaces[0]->pixels)[y * surfaces[0]->pitch / 4 + x] !=
-                       static_cast<uint32_t*>(surfaces[1]->pixels)[y * surfaces[1]->pitch / 4 + x];
+      });
       EXPECT_EQ(differing, 0) << c.what << " in " << SDL_GetPixelFormatName(format);
-      for (SDL_Surface* surface : surfaces) SDL_FreeSurface(surface);
     }
   }
 }
