@@ -174,7 +174,7 @@ void UiRenderer::DrawNode(GeometryBatch& batch, engine::GameObject* go, Xf xf, e
   if (!go->activeSelf()) return;
   if (auto* canvas = go->GetComponent<engine::Canvas>(); canvas && !canvas->enabled()) return;
   engine::Selectable* own = go->GetComponent<engine::Selectable>();
-  if (auto* sel = own; sel && sel->isPressed() && sel->IsInteractable()) {
+  if (own && own->isPressed() && own->IsInteractable()) {
     if (auto* rt = go->GetComponent<engine::RectTransform>()) {
       engine::Rect r = rt->GetScreenRect();
       SDL_FPoint c{r.x + r.width * 0.5f, r.y + r.height * 0.5f};
@@ -187,18 +187,20 @@ void UiRenderer::DrawNode(GeometryBatch& batch, engine::GameObject* go, Xf xf, e
   }
   const size_t outer = groups_.size();
   EnterGroups(go);
-  const float groups = GroupAlpha();
+  // Worked out for an object that draws something, once.
+  float fade = -1;
+  auto groups = [&] { return fade < 0 ? fade = GroupAlpha() : fade; };
   for (auto& comp : go->components()) {
     engine::Component* c = comp.get();
     if (!c->enabled()) continue;
     if (auto* image = engine::detail::ComponentAs<engine::Image>(c)) {
-      if (image->IsDrawn()) DrawImage(batch, *image, xf, ShadeFor(*image, own, above), groups);
+      if (image->IsDrawn()) DrawImage(batch, *image, xf, ShadeFor(*image, own, above), groups());
     } else if (auto* text = engine::detail::ComponentAs<engine::Text>(c)) {
-      if (text->IsDrawn()) DrawText(batch, *text, xf, ShadeFor(*text, own, above), groups);
+      if (text->IsDrawn()) DrawText(batch, *text, xf, ShadeFor(*text, own, above), groups());
     } else if (auto* toggle = engine::detail::ComponentAs<engine::Toggle>(c)) {
-      DrawToggle(batch, *toggle, xf, groups);
+      DrawToggle(batch, *toggle, xf, groups());
     } else if (auto* slider = engine::detail::ComponentAs<engine::Slider>(c)) {
-      DrawSlider(batch, *slider, xf, groups);
+      DrawSlider(batch, *slider, xf, groups());
     }
   }
   for (auto& child : go->children()) DrawNode(batch, child.get(), xf, own ? own : above);
