@@ -317,6 +317,52 @@ int64_t FloorDiv(int64_t a, int64_t b) {  // b > 0
   return a >= 0 ? a / b : -((-a + b - 1) / b);
 }
 
+#if defined(__SSE2__)
+// Most of a field's triangles are a few pixels wide. Such a box is filled four pixels at a time:
+// a pixel is inside where no edge's test is negative, and each row's four pixels are written
+// back with the inside ones painted. There is no division and no branch for each row, whose
+// pixels would otherwise be found edge by edge (a branch the CPU mostly guesses wrong on a
+// triangle this small). False, having drawn nothing, when the box is wider than 16 pixels, its
+// pixels run past the surface's row, or the tests do not fit in 32 bits.
+bool FillSmallTriangle(SDL_Surface* s, const SDL_Rect& box, const int64_t row[3], const int64_t stepX[3],
+                       const int64_t stepY[3], uint32_t color) {
+  constexpr int kWidest = 16;
+  const int groups = (box.w + 3) / 4;
+  if (box.w > kWidest || box.x + 4 * groups > s->w) return false;
+  // The tests stay below 2^31: each edge's is linear down the box, so its first and one past its
+  // last row bound every row's, and a row adds at most 15 steps along it.
+  constexpr int64_t kEnds = int64_t{1} << 29, kStep = int64_t{1} << 24;
+  for (int i = 0; i < 3; ++i)
+    if (std::abs(row[i]) >= kEnds || std::abs(row[i] + stepY[i] * box.h) >= kEnds || std::abs(stepX[i]) >= kStep)
+      return false;
+  const __m128i paint = _mm_set1_epi32(static_cast<int32_t>(color));
+  const __m128i lane = _mm_setr_epi32(0, 1, 2, 3);
+  __m128i down[3];
+  for (int i = 0; i < 3; ++i) down[i] = _mm_set1_epi32(static_cast<int32_t>(stepY[i]));
+  auto* top = reinterpret_cast<uint8_t*>(s->pixels) + static_cast<size_t>(box.y) * s->pitch + 4 * static_cast<size_t>(box.x);
+  for (int g = 0; g < groups; ++g) {
+    __m128i test[3];
+    for (int i = 0; i < 3; ++i) {
+      const int32_t at = static_cast<int32_t>(row[i] + 4 * g * stepX[i]), along = static_cast<int32_t>(stepX[i]);
+      test[i] = _mm_setr_epi32(at, at + along, at + 2 * along, at + 3 * along);
+    }
+    // Pixels beyond the box's right edge are kept as they are.
+    const __m128i beyond = _mm_cmpgt_epi32(_mm_add_epi32(lane, _mm_set1_epi32(4 * g)), _mm_set1_epi32(box.w - 1));
+    uint8_t* to = top + 16 * static_cast<size_t>(g);
+    for (int y = 0; y < box.h; ++y, to += s->pitch) {
+      // All ones where a test is negative (its sign bit), or beyond the box.
+      const __m128i keep =
+          _mm_or_si128(_mm_srai_epi32(_mm_or_si128(_mm_or_si128(test[0], test[1]), test[2]), 31), beyond);
+      const __m128i under = _mm_loadu_si128(reinterpret_cast<const __m128i*>(to));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(to),
+                       _mm_or_si128(_mm_and_si128(keep, under), _mm_andnot_si128(keep, paint)));
+      for (int i = 0; i < 3; ++i) test[i] = _mm_add_epi32(test[i], down[i]);
+    }
+  }
+  return true;
+}
+#endif
+
 // An opaque flat triangle as SDL's software renderer fills it: corners cut to whole pixels
 // (towards zero) and put in the viewport, edges in half pixels, a pixel drawn where its centre
 // lies inside or on a top or left edge. Row by row, the pixels that test passes are found at
@@ -354,6 +400,9 @@ void FillTriangle(const PixelTarget& pixels, const SDL_Rect& area, const SDL_Ver
     row[i] += topLeft(a, b) ? 0 : -1;
   }
   SDL_Surface* s = pixels.surface;
+#if defined(__SSE2__)
+  if (FillSmallTriangle(s, box, row, stepX, stepY, color)) return;
+#endif
   for (int y = box.y; y < box.y + box.h; ++y) {
     int64_t first = 0, last = box.w - 1;  // pixels from the box's left
     for (int i = 0; i < 3 && first <= last; ++i) {
