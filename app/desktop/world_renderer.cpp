@@ -184,19 +184,25 @@ bool BoxOffScreen(const Affine& toView, Vec3 lo, Vec3 hi, const engine::CameraPr
   return left || right || above || below;
 }
 
-// f(part) for the look's parts, then the model's own.
-template <typename F>
-void EachPart(const engine::Look* look, const engine::Model& model, F&& f) {
-  if (look)
-    for (const engine::ModelPart& p : look->parts) f(p);
-  for (const engine::ModelPart& p : model.parts) f(p);
+void AddTraits(ModelTraits& t, const engine::ModelPart& p) {
+  t.moves = t.moves || p.animation.Any();
+  t.billboard = t.billboard || p.shape == engine::ModelShape::Billboard;
 }
 
-// Whether the model's look or any of its parts has an idle motion.
-bool MovesByItself(const engine::Look* look, const engine::Model& model) {
-  bool moves = look && look->animation.Any();
-  EachPart(look, model, [&](const engine::ModelPart& p) { moves = moves || p.animation.Any(); });
-  return moves;
+// What a look's own parts do.
+ModelTraits TraitsOf(const engine::Look* look) {
+  ModelTraits t;
+  if (!look) return t;
+  t.moves = look->animation.Any();
+  for (const engine::ModelPart& p : look->parts) AddTraits(t, p);
+  return t;
+}
+
+// What a model's parts do: the look's share from its memo when given.
+ModelTraits TraitsOf(const engine::Look* look, const engine::Model& model, const ModelTraits* ofLook) {
+  ModelTraits t = ofLook ? *ofLook : TraitsOf(look);
+  for (const engine::ModelPart& p : model.parts) AddTraits(t, p);
+  return t;
 }
 
 }  // namespace
@@ -258,6 +264,7 @@ const engine::Look* WorldRenderer::LookOf(const engine::Model& model, LookMemo**
   if (memo.look && memo.name == model.look) return memo.look;
   memo.name = model.look;
   memo.look = FindLook(model.look);
+  memo.ofLook = TraitsOf(memo.look);
   return memo.look;
 }
 
@@ -301,10 +308,9 @@ void WorldRenderer::AddModel(DrawList& list, const engine::Model& model, const e
   // Most of a scene stands still: a model that moves by itself only while held, and one with a
   // billboard never (its icon is asked for every frame, or the icon cache lets it go).
   const bool animated = look && look->animation.Any();
-  const bool moves = MovesByItself(look, model);
-  bool billboard = false;
-  EachPart(look, model,
-           [&](const engine::ModelPart& p) { billboard = billboard || p.shape == engine::ModelShape::Billboard; });
+  const LookMemo* known = seen && seen->look && seen->look->look == look ? seen->look : nullptr;
+  const ModelTraits traits = TraitsOf(look, model, known ? &known->ofLook : nullptr);
+  const bool moves = traits.moves, billboard = traits.billboard;
   ModelMemo* memo = nullptr;
   if ((!moves || held_) && !billboard) {
     CachedModel& cached = entry();
@@ -730,7 +736,7 @@ void WorldRenderer::Draw(GeometryBatch& batch, engine::Scene& scene, const engin
       stamps_.push_back(m->transform().Stamp());
       stamps_.push_back(reinterpret_cast<uintptr_t>(look));
       key_.insert(key_.end(), {m->tint.r, m->tint.g, m->tint.b, m->tint.a, static_cast<float>(m->parts.size())});
-      if (MovesByItself(look, *m)) key_.push_back(static_cast<float>(ambientTime_ + m->animationOffset));
+      if (TraitsOf(look, *m, &seen_[i].look->ofLook).moves) key_.push_back(static_cast<float>(ambientTime_ + m->animationOffset));
     } else {
       AddModel(standing_, *m, look, proj, &seen_[i]);
     }

@@ -34,6 +34,12 @@ class GeometryBatch;
 class IconCache;
 class ShapeTextures;
 
+// What a model's parts do, as far as drawing it goes.
+struct ModelTraits {
+  bool moves = false;      // an idle motion of the look or of a part
+  bool billboard = false;  // a part that faces the camera
+};
+
 class WorldRenderer {
  public:
   WorldRenderer(const engine::LookLibrary& looks, IconCache& icons, ShapeTextures& shapes)
@@ -120,6 +126,7 @@ class WorldRenderer {
   struct LookMemo {
     std::string name;
     const engine::Look* look = nullptr;
+    ModelTraits ofLook;  // of the look alone: a look does not change, and its parts lie far apart
   };
   std::unordered_map<const engine::Model*, LookMemo> lookMemo_;
   // The screen triangles of each part that stays put, with a key of what they were made from

@@ -130,6 +130,15 @@ TEST_F(WorldEdges, AModelKeptFromLastFrameFollowsEveryChange) {
       {"the model grown", [&] { boxObj->transform().SetLocalScale({1.5f, 2, 1}); }},
       {"a new tint", [&] { model->tint = engine::Color{0.5f, 1, 0.5f, 1}; }},
       {"its part recoloured", [&] { model->parts[0].color = engine::Color{0.1f, 0.2f, 0.9f, 1}; }},
+      // What moves by itself is drawn anew as time passes, not from last frame's memo.
+      {"its part swaying", [&] { model->parts[0].animation.wiggle = 25; }},
+      {"time passing for its part", [&] { rt.Tick(0.4f); }},
+      {"a swaying look", [&] { model->look = "crop"; }},
+      {"time passing for its look", [&] {
+         model->parts[0].animation = {};
+         rt.Tick(0.4f);
+       }},
+      {"more time passing for its look", [&] { rt.Tick(0.4f); }},
       {"a part more", [&] {
          engine::ModelPart more;
          more.shape = engine::ModelShape::Sphere;
