@@ -477,8 +477,8 @@ void BlendRow(uint32_t* to, const uint8_t* from, int step, int count, const uint
   // Two pixels at a time, a 16-bit lane a channel: the same numbers as the single pixels below.
   const __m128i zero = _mm_setzero_si128(), one = _mm_set1_epi16(1);
   for (; x + 2 <= count; x += 2) {
-    // Clear texels too: they keep all of what is there, so passing over them would give the same
-    // pixels, at the cost of a branch the CPU guesses wrong at every edge of a disc.
+    // Clear texels are blended too: their tables keep all of what is there, as passing over them
+    // would, and there is no branch for the CPU to guess wrong at every edge of a disc.
     const uint8_t v0 = from[x * step], v1 = from[(x + 1) * step];
     const __m128i under = _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(to + x)), zero);
     const __m128i kept = _mm_mullo_epi16(

@@ -736,7 +736,8 @@ void WorldRenderer::Draw(GeometryBatch& batch, engine::Scene& scene, const engin
       stamps_.push_back(m->transform().Stamp());
       stamps_.push_back(reinterpret_cast<uintptr_t>(look));
       key_.insert(key_.end(), {m->tint.r, m->tint.g, m->tint.b, m->tint.a, static_cast<float>(m->parts.size())});
-      if (TraitsOf(look, *m, &seen_[i].look->ofLook).moves) key_.push_back(static_cast<float>(ambientTime_ + m->animationOffset));
+      if (TraitsOf(look, *m, &seen_[i].look->ofLook).moves)
+        key_.push_back(static_cast<float>(ambientTime_ + m->animationOffset));
     } else {
       AddModel(standing_, *m, look, proj, &seen_[i]);
     }
