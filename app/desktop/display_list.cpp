@@ -313,6 +313,14 @@ bool CopyArea(SDL_FRect target, const SDL_Rect& src, const PixelTarget& pixels, 
   return Intersect(dst, area, out);
 }
 
+// SDL_MapRGBA for a surface without a palette (those written to directly), inline: it is asked
+// for every filled triangle, and a call into the library each time is not free.
+uint32_t MapColour(const SDL_PixelFormat* f, SDL_Color c) {
+  return static_cast<uint32_t>(c.r >> f->Rloss) << f->Rshift | static_cast<uint32_t>(c.g >> f->Gloss) << f->Gshift |
+         static_cast<uint32_t>(c.b >> f->Bloss) << f->Bshift |
+         (static_cast<uint32_t>(c.a >> f->Aloss) << f->Ashift & f->Amask);
+}
+
 int64_t FloorDiv(int64_t a, int64_t b) {  // b > 0
   return a >= 0 ? a / b : -((-a + b - 1) / b);
 }
@@ -576,7 +584,7 @@ bool DisplayList::FillFlat(SDL_Renderer* renderer, const Command& c, const SDL_R
   SDL_Rect area;
   if (!DrawArea(pixels, clip, area)) return true;
   for (uint32_t i = 0; i + 2 < c.count; i += 3)
-    FillTriangle(pixels, area, v + i, SDL_MapRGBA(s->format, v[i].color.r, v[i].color.g, v[i].color.b, v[i].color.a));
+    FillTriangle(pixels, area, v + i, MapColour(s->format, v[i].color));
   return true;
 }
 
@@ -918,7 +926,7 @@ void DisplayList::ReplayRegion(SDL_Renderer* renderer, const std::vector<SDL_Rec
           SDL_Rect clip = r, area;
           if (c.clipped && !Intersect(r, c.clip, clip)) return;
           if (!DrawArea(*pixels, &clip, area)) return;
-          if (!mapped) color = SDL_MapRGBA(s->format, v[0].color.r, v[0].color.g, v[0].color.b, v[0].color.a);
+          if (!mapped) color = MapColour(s->format, v[0].color);
           mapped = true;
           FillTriangle(*pixels, area, v, color);
         });
