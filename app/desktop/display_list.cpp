@@ -919,15 +919,11 @@ void DisplayList::ReplayRegion(SDL_Renderer* renderer, const std::vector<SDL_Rec
         const SDL_Vertex* v = vertices_.data() + c.first + t;
         SDL_Rect box = TriangleBox(v);
         if (c.clipped && !Intersect(box, c.clip, box)) continue;
-        // The colour only for a triangle that is filled: most of a batch lies outside the region.
-        bool mapped = false;
-        uint32_t color = 0;
+        const uint32_t color = MapColour(s->format, v[0].color);
         grid.Overlapping(box, [&](const SDL_Rect& r) {
           SDL_Rect clip = r, area;
           if (c.clipped && !Intersect(r, c.clip, clip)) return;
           if (!DrawArea(*pixels, &clip, area)) return;
-          if (!mapped) color = MapColour(s->format, v[0].color);
-          mapped = true;
           FillTriangle(*pixels, area, v, color);
         });
       }
